@@ -267,6 +267,31 @@ std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::
     return {};
 }
 
+std::int16_t RowMemberCode(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                           std::int32_t except) {
+    if (recNum == 0 || detailNum == 0) {
+        return 0;
+    }
+    FigureIndex& index = doc.Index();
+    for (const std::int32_t e : index.ElementsOfRoom(doc, recNum)) {
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
+        if (e == except || kind < 0 || kind > 2) {
+            continue;
+        }
+        for (std::int32_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+            if (index.DetailNo(e, k) != detailNum) {
+                continue;
+            }
+            const std::int16_t code =
+                doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position + T::SlotOffset(k));
+            if (code != 0) {
+                return code;
+            }
+        }
+    }
+    return 0;
+}
+
 void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {
     DocumentControl* doc = CurrentDocument();
     if (elementNo == 0) {
@@ -292,6 +317,9 @@ void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {
     // row's own where it joins one.
     WriteStr(e.Area(), T::sDeductionKeys,
              RowDeductionKeys(*doc, ReadInt(e.Area(), R::nRecNum), v.nDetailNum, elementNo));
+    // And it is the member's where it joins a composite member's row.
+    WriteInt(e.Area(), T::nSynchroMemberCode,
+             RowMemberCode(*doc, ReadInt(e.Area(), R::nRecNum), v.nDetailNum, elementNo));
     if (masterIndex > 0 && ItemLookup()) {
         double height = 0.0;
         double factor = 0.0;
@@ -325,6 +353,10 @@ bool WriteDetailRecordFromMaster(std::int32_t elementNo, std::int16_t detailNum,
     WriteDouble(e.Area(), T::dHeight, item.dHeight);
     WriteDouble(e.Area(), T::dFactor, item.dFactor);
     WriteStr(e.Area(), T::sMemo, item.sMemo);
+    // The figure is the row's: a member's where the row is a composite member's, the room's own
+    // where it is not, whatever the figure it was made from was.
+    WriteInt(e.Area(), T::nSynchroMemberCode,
+             RowMemberCode(*doc, ReadInt(e.Area(), R::nRecNum), detailNum, elementNo));
     if (!countText.empty()) {
         // A count that does not fit 16 bits is stored as 0, like a text that is no number.
         const auto count =

@@ -65,6 +65,14 @@ using RoomItemLookup = std::function<bool(std::int16_t recNum, std::int16_t inde
                                           double& factor, std::u16string& memo)>;
 void SetRoomItemLookup(RoomItemLookup lookup);
 
+// The composite member code of row detailNum of room recNum (TakeoffSlot::nSynchroMemberCode) as
+// a figure of the row other than `except` holds it; 0 for a row of the room's own and for a row
+// with no other figure. A figure that joins a row takes this code, so that every figure of a
+// member's row is the member's: the list, the quantities, the file and the print read a row's
+// kind from any one of its figures.
+std::int16_t RowMemberCode(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                           std::int32_t except);
+
 // The keys of the terms posted to row detailNum of room recNum (TakeoffSlot::sDeductionKeys),
 // as a figure of the row other than `except` holds them; empty when there is none.
 std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,

@@ -395,6 +395,21 @@ void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                         Utf8(finish) + ", its first figure " + Utf8(row.Part) + " " +
                         Utf8(row.Finish));
             }
+            // A row is a composite member's or the room's own over all its figures: a reader
+            // that meets one figure first takes the row's kind from it.
+            const std::int16_t code = ReadInt(area, T::nSynchroMemberCode, o);
+            if ((code != 0) != (row.SynchroCode != 0)) {
+                Add(findings, 1, s.Element, row.Rec, row.Detail,
+                    Where(s) + (code != 0 ? " is a composite member's (code " +
+                                                std::to_string(code) + ")"
+                                          : " is the room's own") +
+                        " where the row's first figure (element " +
+                        std::to_string(row.First().Element) +
+                        (row.SynchroCode != 0
+                             ? ") is a composite member's (code " +
+                                   std::to_string(row.SynchroCode) + ")"
+                             : ") is the room's own"));
+            }
             double quantity = 0.0;
             std::u16string formula;
             std::int16_t count = 0;
