@@ -570,8 +570,6 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
             if (!rest.empty()) {
                 rest = u"(" + rest + u")*" + mdlCommon::FormulaDecimal(height, decimals);
             }
-            formula = rest + sourceTerms;
-            mdlCalc::EvalFormula(*doc, formula, elementNo, value);
         } else if (oldKind == 0 && newKind == 1 &&
                    rest.find_first_of(u"*＊") != std::u16string::npos) {
             // Only the height that wrote the formula comes off: the row's own, or for a wall
@@ -580,9 +578,12 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
             const double h = std::fabs(height) > 0.001                  ? std::fabs(height)
                              : mdlGatherCommon::IsWallPartCode(oldPart) ? -1.0
                                                                         : 0.0;
-            formula = AreaToLengthFormula(rest, h) + sourceTerms;
-            mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+            rest = AreaToLengthFormula(rest, h);
         }
+        // The sources' terms take the new kind's form whether or not a height converts the
+        // rest: a length without a height stays a length, but an opening's width never stands
+        // on an area row, nor its area on a length row.
+        formula = rest + sourceTerms;
     }
     if (oldKind != 2 && newKind != 2 && oldKind != newKind && !formula.empty()) {
         // A fitting's term is worth its area on an area row and its width on a length row:

@@ -5,6 +5,7 @@
 
 #include "measure/frmCmdGather_1.h"
 
+#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
@@ -14,6 +15,7 @@
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
@@ -239,6 +241,8 @@ bool clsCmdChangeGather::ReplaceFinishCode(DocumentControl& doc, std::int16_t re
             }
         }
     }
+    // The row's labels name its part: they follow the new one, formula and quantity kept.
+    mdlCommon::RewriteRowLabels(doc, recNum, detailNum, mdlGatherCommon::PartName(partCode));
     return ok;
 }
 
