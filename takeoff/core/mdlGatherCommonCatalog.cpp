@@ -143,9 +143,8 @@ std::u16string PartName(const std::u16string& partCode) {
             continue;
         }
         const auto t2 = line.find(u'\t', t1 + 1);
-        const std::u16string field1 = line.substr(t1 + 1, t2 == std::u16string::npos
-                                                              ? std::u16string::npos
-                                                              : t2 - t1 - 1);
+        const std::u16string field1 =
+            line.substr(t1 + 1, t2 == std::u16string::npos ? std::u16string::npos : t2 - t1 - 1);
         if (Upper(field1) != code) {
             continue;
         }
@@ -153,8 +152,7 @@ std::u16string PartName(const std::u16string& partCode) {
             return {};
         }
         const auto t3 = line.find(u'\t', t2 + 1);
-        return line.substr(t2 + 1, t3 == std::u16string::npos ? std::u16string::npos
-                                                              : t3 - t2 - 1);
+        return line.substr(t2 + 1, t3 == std::u16string::npos ? std::u16string::npos : t3 - t2 - 1);
     }
     return {};
 }

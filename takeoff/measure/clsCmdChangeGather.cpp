@@ -167,8 +167,9 @@ bool SameKind(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
             if (ReadInt(area, T::nDetailNum, o) != detailNum) {
                 continue;
             }
-            const std::int16_t was = mdlCommon::GetSlotMeasureMode(
-                doc, figure.Element, ReadStr(area, T::sPartsCode, o), ReadStr(area, T::sFinishCode, o));
+            const std::int16_t was =
+                mdlCommon::GetSlotMeasureMode(doc, figure.Element, ReadStr(area, T::sPartsCode, o),
+                                              ReadStr(area, T::sFinishCode, o));
             if (was != mdlCommon::GetSlotMeasureMode(doc, figure.Element, partCode, finishCode)) {
                 return false;
             }
@@ -468,9 +469,8 @@ bool clsCmdChangeGather::Change() {
     for (;;) {
         forms::SetMousePointer(forms::vbDefault);
         m_select->ShowModal();
-        if (m_select->pb_nMode != 1 ||
-            SameKind(doc, m_dialog->pb_nRecordNum, m_dialog->pb_nDetailNum,
-                     m_select->pb_sRstCode)) {
+        if (m_select->pb_nMode != 1 || SameKind(doc, m_dialog->pb_nRecordNum,
+                                                m_dialog->pb_nDetailNum, m_select->pb_sRstCode)) {
             break;
         }
         // The change keeps the item's formulas and quantities as measured: a finish measured

@@ -1533,8 +1533,8 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             // The term stands in its row's kind: a length row takes the source's width, an
             // area row its area, so that a change of kind never leaves an area deducted from
             // lengths or a width from an area.
-            if (const std::u16string width = widthOf(live->second); !width.empty() &&
-                row.Mode != 2 && (*at == width) != (row.Mode == 1)) {
+            if (const std::u16string width = widthOf(live->second);
+                !width.empty() && row.Mode != 2 && (*at == width) != (row.Mode == 1)) {
                 Add(findings, 8, row.First().Element, row.Rec, row.Detail,
                     "the term " + Utf8(*at) + " of row " + std::to_string(source) + " stands in " +
                         Utf8(row.Formula) + ", a " + (row.Mode == 1 ? "length" : "area") +

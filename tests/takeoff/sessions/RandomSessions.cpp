@@ -12,8 +12,8 @@
 #include "figures/mdlCommonPlacement.h"
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
-#include "measure/frmCmdGather_1.h"
 #include "measure/frmCmdGatherMsr.h"
+#include "measure/frmCmdGather_1.h"
 #include "measure/mdlCommonInputSteps.h"
 
 #include "document/RecordLayout.h"
@@ -2400,16 +2400,16 @@ private:
             d.Click("cmdNext");
         });
         const std::u16string code = FinishCodes[finish];
-        H().Dialogs().AnswerForm("frmCmdGather_2", [this, to, finish, code, detail,
-                                                    record](forms::FormDriver& d) {
-            if (ItemHasCodes(*record, *detail, PartCodes[to], code)) {
-                d.Click("cmdCancel");
-                return;
-            }
-            d.SelectIndex("cmbPortion", to);
-            GridDriver(d.GetForm(), "vaSpread").Click(2, finish + 1);
-            d.Click("cmdOK");
-        });
+        H().Dialogs().AnswerForm("frmCmdGather_2",
+                                 [this, to, finish, code, detail, record](forms::FormDriver& d) {
+                                     if (ItemHasCodes(*record, *detail, PartCodes[to], code)) {
+                                         d.Click("cmdCancel");
+                                         return;
+                                     }
+                                     d.SelectIndex("cmbPortion", to);
+                                     GridDriver(d.GetForm(), "vaSpread").Click(2, finish + 1);
+                                     d.Click("cmdOK");
+                                 });
         if (otherKind) {
             H().Dialogs().AnswerMsgBox(forms::vbOK);
             H().Dialogs().AnswerForm("frmCmdGather_2",

@@ -307,12 +307,13 @@ TEST_F(ListOperationsTest, AFinishChangeOfKindKeepsAKeyedSourcesTermItsOwn) {
             drawing.Doc().WriteElementArea(source, own);
         }
         const std::u16string to = c.to;
-        ListMeasureModes::Register(GatherExit::DrawCheck,
-                                   [to] { return std::make_unique<ReplaceFinishMode>(to, u"001"); });
+        ListMeasureModes::Register(GatherExit::DrawCheck, [to] {
+            return std::make_unique<ReplaceFinishMode>(to, u"001");
+        });
         OnList(drawing, [&c](forms::FormDriver& f, GridDriver& g) {
             int row = 1;
-            while (row < 4 && g.Cell(GatherCol::PartName, row) !=
-                                  (c.from == u"020" ? u"巾木" : u"壁")) {
+            while (row < 4 &&
+                   g.Cell(GatherCol::PartName, row) != (c.from == u"020" ? u"巾木" : u"壁")) {
                 ++row;
             }
             g.Tick(row);

@@ -507,9 +507,9 @@ TEST_F(ChangeGather, AChangeToAFinishOfAnotherKindIsRefusedAndChangesNothing) {
         takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
         d.Click("cmdOK");
     });
-    H().Dialogs().AnswerMsgBox(forms::vbOK,
-                               u"計測の種類(面積・長さ・個数)が異なる仕上には変更できません。\n"
-                               u"種類の異なる仕上への変更は、拾い一覧の[仕上げ変更]で行って下さい。");
+    H().Dialogs().AnswerMsgBox(
+        forms::vbOK, u"計測の種類(面積・長さ・個数)が異なる仕上には変更できません。\n"
+                     u"種類の異なる仕上への変更は、拾い一覧の[仕上げ変更]で行って下さい。");
     H().Dialogs().AnswerForm("frmCmdGather_2", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
     H().Click(5000, 0);
     EXPECT_EQ(H().Depth(), 0);
