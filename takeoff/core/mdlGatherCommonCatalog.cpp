@@ -14,6 +14,15 @@ namespace mdlGatherCommon {
 
 namespace {
 
+std::u16string Upper(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
+    return text;
+}
+
 using catalogfields::Field;
 using catalogfields::ForEachRow;
 
@@ -121,6 +130,31 @@ std::int16_t GetFinishMeasureMode(const std::u16string& partCode, const std::u16
         return false;
     });
     return kind;
+}
+
+std::u16string PartName(const std::u16string& partCode) {
+    const std::u16string code = Upper(partCode);
+    for (const std::u16string& line : mdlCommon::g_sCatalogRows) {
+        if (line.empty() || line[0] != u'A') {
+            continue;
+        }
+        const auto t1 = line.find(u'\t');
+        if (t1 == std::u16string::npos) {
+            continue;
+        }
+        const auto t2 = line.find(u'\t', t1 + 1);
+        const std::u16string field1 =
+            line.substr(t1 + 1, t2 == std::u16string::npos ? std::u16string::npos : t2 - t1 - 1);
+        if (Upper(field1) != code) {
+            continue;
+        }
+        if (t2 == std::u16string::npos) {
+            return {};
+        }
+        const auto t3 = line.find(u'\t', t2 + 1);
+        return line.substr(t2 + 1, t3 == std::u16string::npos ? std::u16string::npos : t3 - t2 - 1);
+    }
+    return {};
 }
 
 bool IsWallPartCode(const std::u16string& partCode) {

@@ -28,6 +28,10 @@ std::int16_t GetFinishMeasureMode(const std::u16string& partCode, const std::u16
 std::int16_t GetFinishMeasureMode(const std::u16string& partCode, const std::u16string& finishCode,
                                   bool& volume, std::u16string& unit, std::int16_t drawingMode);
 
+// The name of the part (field 2 of its "A" row, its code in field 1 in any case); empty when
+// the catalogue has no such part.
+std::u16string PartName(const std::u16string& partCode);
+
 // An "E" (wall), "I" (floor) or "J" (ceiling) row carries the part code exactly in field 1.
 bool IsWallPartCode(const std::u16string& partCode);
 bool IsFloorPartCode(const std::u16string& partCode);

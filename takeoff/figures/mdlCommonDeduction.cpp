@@ -84,9 +84,10 @@ bool EndsTerm(const std::u16string& formula, std::size_t at, std::size_t length,
            IsDigitOrStop(formula[next + 1]);
 }
 
-// The first whole occurrence of `term` from `from`; npos when none.
+} // namespace
+
 std::size_t FindTerm(const std::u16string& formula, const std::u16string& term,
-                     bool multiplierFollows, std::size_t from = 0) {
+                     bool multiplierFollows, std::size_t from) {
     if (term.empty()) {
         return std::u16string::npos;
     }
@@ -98,6 +99,8 @@ std::size_t FindTerm(const std::u16string& formula, const std::u16string& term,
     }
     return std::u16string::npos;
 }
+
+namespace {
 
 // Every whole occurrence of the term taken out; true when one was.
 bool RemoveAllTerms(std::u16string& formula, const std::u16string& term) {

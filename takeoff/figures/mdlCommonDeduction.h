@@ -91,13 +91,19 @@ std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::
 // (numbers of no fitting, a depth line's, stay).
 std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
                               const std::u16string& formula);
-// The terms of the fittings listed in `list` (a row's deduction list) taken out of `formula`,
-// in list order, as a fitting's term is written ("-WD1-AW1*2"); a listed fitting whose term
-// does not stand in the formula gives nothing. A row changing its kind converts the rest and
-// puts these back as terms of their own: a fitting's term is its width on a length row and its
-// area on an area row, and is never scaled with the row's other terms.
-std::u16string TakeFittingTermsOut(DocumentControl& doc, const std::u16string& list,
-                                   std::u16string& formula);
+// The terms of a row's deducted sources taken out of `formula`, each put back in the form the
+// row's new kind gives it ("-WD1-AW1*2-(0.90*2.00)"): the fittings listed in `fittings` (its
+// deduction list), in list order, and then one term for each key of `keys` (its key list), the
+// list openings, composite openings, columns and beams of room recNum, each found in any of its
+// forms (TermForms), its last occurrence. A row changing its kind between a length and an area
+// converts the rest and appends these as terms of their own, never scaled with the row's other
+// terms: a fitting's mark is its width on a length row and its area on an area row as the
+// evaluator reads it; a keyed source's term is its posted term on an area row and its width on
+// a length row, as a wall row that loses its height keeps it. A listed source whose term does
+// not stand in the formula gives nothing.
+std::u16string TakeSourceTermsOut(DocumentControl& doc, std::int16_t recNum,
+                                  const std::u16string& fittings, const std::u16string& keys,
+                                  std::u16string& formula, bool toArea);
 // Whether a row of room recNum holds a key of `source`: its terms were posted by key.
 bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source);
 
@@ -114,6 +120,11 @@ bool ListRoomElements(DocumentControl& doc, std::int32_t elementNo, std::int32_t
 // The term an opening formula leaves in a row: "-(" f ")" when f holds "*" or "+" after its
 // first character, else "-" f.
 std::u16string OpeningTerm(const std::u16string& formula);
+
+// The first whole occurrence of `term` in `formula` from `from`: what follows it ends the term
+// (the end, "+", "-", ")" or, where `multiplierFollows`, "*" and a number); npos when none.
+std::size_t FindTerm(const std::u16string& formula, const std::u16string& term,
+                     bool multiplierFollows, std::size_t from = 0);
 
 // The removal of a fitting's term T from a formula, at most `passes` times (see
 // RemoveFitsDeduction): true when a term was taken out. A term matches whole only: "-W1" does

@@ -24,6 +24,22 @@ constexpr std::int16_t SourcePolylineType = 5;
 constexpr std::int16_t SourcePartType = 12;
 constexpr std::int16_t SourceHatchType = 15;
 
+// A source's term as a length row takes it: its first factor, the width ("-(0.90)" for
+// "-(0.90*2.00)"); the term itself when it has no factor, or when its first factor is a group
+// of its own (a term multiplied by its count), whose width no factor gives.
+std::u16string WidthTerm(const std::u16string& term) {
+    std::u16string inner = term.substr(1);
+    if (inner.size() > 2 && inner.front() == u'(' && inner.back() == u')') {
+        inner = inner.substr(1, inner.size() - 2);
+    }
+    const std::size_t times = inner.find(u'*');
+    if (times == std::u16string::npos ||
+        inner.substr(0, times).find_first_of(u"()") != std::u16string::npos) {
+        return term;
+    }
+    return u"-(" + inner.substr(0, times) + u")";
+}
+
 } // namespace
 
 std::vector<std::int16_t> DeductionKeys(const std::u16string& text) {
@@ -230,22 +246,69 @@ std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
     return held;
 }
 
-std::u16string TakeFittingTermsOut(DocumentControl& doc, const std::u16string& list,
-                                   std::u16string& formula) {
-    if (list.find_first_not_of(u' ') == std::u16string::npos) {
-        return {};
-    }
-    const auto fittings = FittingMarks(doc);
+std::u16string TakeSourceTermsOut(DocumentControl& doc, std::int16_t recNum,
+                                  const std::u16string& fittings, const std::u16string& keys,
+                                  std::u16string& formula, bool toArea) {
     std::u16string taken;
-    for (const std::u16string& word : runtime::Split(list, u" ")) {
-        const auto n = runtime::IsNumeric(word) ? runtime::CInt(word) : runtime::CInt(u"0");
-        const auto fitting = n ? fittings.find(n.Value()) : fittings.end();
-        if (fitting != fittings.end() &&
-            RemoveFittingTerm(formula, fitting->second.first, fitting->second.second, 1)) {
-            const std::int16_t count = fitting->second.second;
-            taken += count == 1 ? u"-" + fitting->second.first
-                                : u"-" + fitting->second.first + u"*" +
-                                      runtime::CStr(static_cast<int>(count));
+    if (fittings.find_first_not_of(u' ') != std::u16string::npos) {
+        const auto marks = FittingMarks(doc);
+        for (const std::u16string& word : runtime::Split(fittings, u" ")) {
+            const auto n = runtime::IsNumeric(word) ? runtime::CInt(word) : runtime::CInt(u"0");
+            const auto fitting = n ? marks.find(n.Value()) : marks.end();
+            if (fitting != marks.end() &&
+                RemoveFittingTerm(formula, fitting->second.first, fitting->second.second, 1)) {
+                const std::int16_t count = fitting->second.second;
+                taken += count == 1 ? u"-" + fitting->second.first
+                                    : u"-" + fitting->second.first + u"*" +
+                                          runtime::CStr(static_cast<int>(count));
+            }
+        }
+    }
+    const std::vector<std::int16_t> listed = DeductionKeys(keys);
+    if (listed.empty() || recNum == 0) {
+        return taken;
+    }
+    // Each source's term as posted.
+    std::map<std::int16_t, std::u16string> terms;
+    for (const std::int32_t e : doc.Index().ElementsOfRoom(doc, recNum)) {
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
+        if (kind < 0 || kind > 2) {
+            continue;
+        }
+        for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+            const std::int16_t d = doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
+            if (d == 0 || terms.contains(d) ||
+                std::find(listed.begin(), listed.end(), d) == listed.end()) {
+                continue;
+            }
+            const std::u16string t = SourceTerm(doc, e, k);
+            if (!t.empty()) {
+                terms.emplace(d, t);
+            }
+        }
+    }
+    for (const std::int16_t key : listed) {
+        const auto term = terms.find(key);
+        if (term == terms.end()) {
+            continue;
+        }
+        // The key's term in whichever form the row holds it, its last occurrence: the latest
+        // deduction of that size.
+        bool found = false;
+        for (const std::u16string& form : TermForms(term->second)) {
+            std::size_t last = std::u16string::npos;
+            for (std::size_t at = FindTerm(formula, form, false); at != std::u16string::npos;
+                 at = FindTerm(formula, form, false, at + 1)) {
+                last = at;
+            }
+            if (last != std::u16string::npos) {
+                formula.erase(last, form.size());
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            taken += toArea ? term->second : WidthTerm(term->second);
         }
     }
     return taken;

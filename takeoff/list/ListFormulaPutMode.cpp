@@ -6,6 +6,7 @@
 
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
+#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonFigureRecord.h"
@@ -43,15 +44,6 @@ std::u16string Fixed(double value, std::int16_t decimals) {
     return pattern.empty() ? mdlCommon::FormulaNumber(value) : runtime::Format(value, pattern);
 }
 
-std::u16string Upper(std::u16string text) {
-    for (char16_t& c : text) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 ListFormulaPutMode::~ListFormulaPutMode() {
@@ -63,30 +55,7 @@ std::u16string ListFormulaPutMode::SumGroups(const std::u16string& formula) {
 }
 
 std::u16string ListFormulaPutMode::PartName(const std::u16string& partCode) {
-    const std::u16string code = Upper(partCode);
-    for (const std::u16string& line : mdlCommon::g_sCatalogRows) {
-        if (line.empty() || line[0] != u'A') {
-            continue;
-        }
-        const auto t1 = line.find(u'\t');
-        if (t1 == std::u16string::npos) {
-            continue;
-        }
-        const auto t2 = line.find(u'\t', t1 + 1);
-        const std::u16string field1 = line.substr(t1 + 1, t2 == std::u16string::npos
-                                                              ? std::u16string::npos
-                                                              : t2 - t1 - 1);
-        if (Upper(field1) != code) {
-            continue;
-        }
-        if (t2 == std::u16string::npos) {
-            return {};
-        }
-        const auto t3 = line.find(u'\t', t2 + 1);
-        return line.substr(t2 + 1, t3 == std::u16string::npos ? std::u16string::npos
-                                                              : t3 - t2 - 1);
-    }
-    return {};
+    return mdlGatherCommon::PartName(partCode);
 }
 
 void ListFormulaPutMode::ResetRubber() {

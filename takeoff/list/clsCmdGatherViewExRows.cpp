@@ -553,21 +553,23 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
     } else if (oldKind != 2 && newKind == 2) {
         count = rounded(value);
     } else if (oldKind != newKind) {
-        // The fittings' terms stay terms of their own, tied to the fittings the row lists: the
-        // evaluator gives a mark its width on a length row and its area on an area row, so the
-        // height that turns the row's lengths into an area must not multiply them as well.
+        // Every deducted source's term stays a term of its own, tied to its source: a fitting
+        // the row lists, an opening, column or beam whose key it keeps. The height that turns
+        // the row's lengths into an area must not multiply a column's width as well, nor a
+        // width stand where the area turns back into lengths.
         std::u16string list;
         mdlCommon::GetDeductionList(*doc, elementNo, list, rowSlot);
+        const std::u16string keys =
+            doc->ReadElementStr(elementNo, T::sDeductionKeys.Position + T::SlotOffset(rowSlot));
         std::u16string rest = runtime::Trim(formula);
-        const std::u16string fittingTerms = mdlCommon::TakeFittingTermsOut(*doc, list, rest);
+        const std::u16string sourceTerms =
+            mdlCommon::TakeSourceTermsOut(*doc, recNum, list, keys, rest, newKind == 0);
         rest = runtime::Trim(rest);
         if (oldKind == 1 && newKind == 0 && std::fabs(height) > 0.001) {
             const std::int16_t decimals = SettingInt(*doc, DrawingSettingsArea::LengthDecimals);
             if (!rest.empty()) {
                 rest = u"(" + rest + u")*" + mdlCommon::FormulaDecimal(height, decimals);
             }
-            formula = rest + fittingTerms;
-            mdlCalc::EvalFormula(*doc, formula, elementNo, value);
         } else if (oldKind == 0 && newKind == 1 &&
                    rest.find_first_of(u"*＊") != std::u16string::npos) {
             // Only the height that wrote the formula comes off: the row's own, or for a wall
@@ -576,9 +578,12 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
             const double h = std::fabs(height) > 0.001                  ? std::fabs(height)
                              : mdlGatherCommon::IsWallPartCode(oldPart) ? -1.0
                                                                         : 0.0;
-            formula = AreaToLengthFormula(rest, h) + fittingTerms;
-            mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+            rest = AreaToLengthFormula(rest, h);
         }
+        // The sources' terms take the new kind's form whether or not a height converts the
+        // rest: a length without a height stays a length, but an opening's width never stands
+        // on an area row, nor its area on a length row.
+        formula = rest + sourceTerms;
     }
     if (oldKind != 2 && newKind != 2 && oldKind != newKind && !formula.empty()) {
         // A fitting's term is worth its area on an area row and its width on a length row:

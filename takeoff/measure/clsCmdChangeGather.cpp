@@ -5,6 +5,7 @@
 
 #include "measure/frmCmdGather_1.h"
 
+#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
@@ -14,6 +15,8 @@
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonRowLabels.h"
+#include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -41,6 +44,9 @@ constexpr char16_t kDialogPrompt[] =
     u"・・選択部位の変更選択画面へ移行。[ｷｬﾝｾﾙ]・・終了。";
 constexpr char16_t kCheckPrompt[] = u"図面をｸﾘｯｸでハイライト表示終了  選択画面に戻ります";
 constexpr char16_t kNoItem[] = u"部位が選択されていません";
+constexpr char16_t kOtherKind[] =
+    u"計測の種類(面積・長さ・個数)が異なる仕上には変更できません。\n"
+    u"種類の異なる仕上への変更は、拾い一覧の[仕上げ変更]で行って下さい。";
 constexpr std::int16_t kHatch = 15;
 constexpr std::int16_t kModeDelete = 0;
 constexpr std::int16_t kModeCheck = 1;
@@ -147,6 +153,32 @@ std::vector<std::int32_t> ItemFittings(DocumentControl& doc, std::int16_t recNum
     return found;
 }
 
+// Whether the item keeps its kind of measure (area, length or count) under the list code:
+// read on each figure holding it, as the figure's own slot reads its quantity.
+bool SameKind(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+              const std::u16string& listCode) {
+    std::u16string partCode;
+    std::u16string finishCode;
+    frmCmdGather_2::SplitListCode(listCode, partCode, finishCode);
+    for (const ItemFigure& figure : ItemFigures(doc, recNum, detailNum)) {
+        const UserAreaBytes area = doc.ReadElementArea(figure.Element);
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            if (ReadInt(area, T::nDetailNum, o) != detailNum) {
+                continue;
+            }
+            const std::int16_t was =
+                mdlCommon::GetSlotMeasureMode(doc, figure.Element, ReadStr(area, T::sPartsCode, o),
+                                              ReadStr(area, T::sFinishCode, o));
+            if (was != mdlCommon::GetSlotMeasureMode(doc, figure.Element, partCode, finishCode)) {
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
 bool WriteField(DocumentControl& doc, std::int32_t e, const RecordField& field, std::int32_t offset,
                 const std::u16string& text) {
     UserAreaBytes area = doc.ReadElementArea(e);
@@ -210,6 +242,8 @@ bool clsCmdChangeGather::ReplaceFinishCode(DocumentControl& doc, std::int16_t re
             }
         }
     }
+    // The row's labels name its part: they follow the new one, formula and quantity kept.
+    mdlCommon::RewriteRowLabels(doc, recNum, detailNum, mdlGatherCommon::PartName(partCode));
     return ok;
 }
 
@@ -432,8 +466,18 @@ bool clsCmdChangeGather::Change() {
         m_select->Load();
         m_select->SetGatherData(m_lngRoomElm, false);
     }
-    forms::SetMousePointer(forms::vbDefault);
-    m_select->ShowModal();
+    for (;;) {
+        forms::SetMousePointer(forms::vbDefault);
+        m_select->ShowModal();
+        if (m_select->pb_nMode != 1 || SameKind(doc, m_dialog->pb_nRecordNum,
+                                                m_dialog->pb_nDetailNum, m_select->pb_sRstCode)) {
+            break;
+        }
+        // The change keeps the item's formulas and quantities as measured: a finish measured
+        // otherwise (a length for an area, a count) would read a length as an area. The list's
+        // 仕上げ変更 rewrites the formula with the row's height; here another finish is chosen.
+        forms::MsgBox(kOtherKind, forms::vbOKOnly, u"Check");
+    }
     switch (m_select->pb_nMode) {
     case 0:
         return false;

@@ -1466,6 +1466,20 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         }
         return terms;
     };
+    // The width form among a source's forms: the one bracketed first factor of its formula,
+    // when the formula has a factor; empty else.
+    const auto widthOf = [](const std::set<std::u16string>& forms) {
+        for (const std::u16string& form : forms) {
+            if (form.starts_with(u"-(") && form.ends_with(u")") &&
+                form.find_first_of(u"*()", 2) == form.size() - 1 &&
+                std::any_of(forms.begin(), forms.end(), [&form](const std::u16string& other) {
+                    return other.starts_with(form.substr(0, form.size() - 1) + u"*");
+                })) {
+                return form;
+            }
+        }
+        return std::u16string();
+    };
     // Per room: each source's detail number with the forms of its term. A handrail's opening
     // takes itself off the rail's own faces in the one composite action, as the composite's own
     // arithmetic: its term is no posting, and only an opening term "-(...)" standing for
@@ -1530,6 +1544,17 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                         std::to_string(source) + " was posted to the row, whose formula " +
                         Utf8(row.Formula) + " holds it no more");
                 continue;
+            }
+            // The term stands in its row's kind: a length row takes the source's width, an
+            // area row its area, so that a change of kind never leaves an area deducted from
+            // lengths or a width from an area.
+            if (const std::u16string width = widthOf(live->second);
+                !width.empty() && row.Mode != 2 && (*at == width) != (row.Mode == 1)) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the term " + Utf8(*at) + " of row " + std::to_string(source) + " stands in " +
+                        Utf8(row.Formula) + ", a " + (row.Mode == 1 ? "length" : "area") +
+                        " row, which takes " +
+                        (row.Mode == 1 ? Utf8(width) : std::string("the source's area")));
             }
             terms.erase(at);
         }

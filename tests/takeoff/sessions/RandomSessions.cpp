@@ -13,6 +13,7 @@
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/frmCmdGatherMsr.h"
+#include "measure/frmCmdGather_1.h"
 #include "measure/mdlCommonInputSteps.h"
 
 #include "document/RecordLayout.h"
@@ -71,6 +72,7 @@
 #include <bit>
 #include <functional>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -2374,6 +2376,10 @@ private:
         if (from == to && rows[r][GatherCol::Finish - GatherCol::LayerSet] == code) {
             return std::nullopt;
         }
+        if ((a.A / 32) % 2 == 1) {
+            return GatherChange(*room, from, to, finish,
+                                rows[r][GatherCol::PartName - GatherCol::LayerSet], a.B);
+        }
         const int row = static_cast<int>(r) + 1;
         H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
             GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
@@ -2390,6 +2396,84 @@ private:
         return std::string("list 仕上げ変更 of the measured ") + PartNames[from] + " row (finish " +
                Utf8(rows[r][GatherCol::Finish - GatherCol::LayerSet]) + ") of room " +
                std::to_string(room->RecordNo) + " to " + PartNames[to] + " finish " + Utf8(code);
+    }
+
+    // 拾い変更 on the drawing: the room picked, the nth item of the part's name chosen in the
+    // finish change dialog, 次へ, and the new part and finish chosen as the list's change does.
+    // A finish measured otherwise (a length for an area) is refused with a message and the
+    // selection shown again, which the estimator then cancels; the item's own finish again is
+    // cancelled too, as no change.
+    std::optional<std::string> GatherChange(const LiveRoom& room, int from, int to, int finish,
+                                            const std::u16string& partName, int nth) {
+        // The session's catalogue measures the skirting in m and the other parts in m2.
+        const bool otherKind = (from == 1) != (to == 1);
+        auto detail = std::make_shared<std::int16_t>(0);
+        auto record = std::make_shared<std::int16_t>(0);
+        H().Dialogs().AnswerForm("frmCmdGather_1", [partName, nth, detail,
+                                                    record](forms::FormDriver& d) {
+            auto& dialog = static_cast<frmCmdGather_1&>(d.GetForm());
+            std::vector<int> entries;
+            for (int i = 0; i < dialog.cmbPortion->count(); ++i) {
+                if (dialog.cmbPortion->itemText(i) == QString::fromStdU16String(partName)) {
+                    entries.push_back(i);
+                }
+            }
+            if (entries.empty()) {
+                *detail = -1;
+                d.Click("cmdCancel");
+                return;
+            }
+            d.SelectIndex("cmbPortion", entries[static_cast<std::size_t>(nth) % entries.size()]);
+            *detail = dialog.pb_nDetailNum;
+            *record = dialog.pb_nRecordNum;
+            d.Click("cmdNext");
+        });
+        const std::u16string code = FinishCodes[finish];
+        H().Dialogs().AnswerForm("frmCmdGather_2",
+                                 [this, to, finish, code, detail, record](forms::FormDriver& d) {
+                                     if (ItemHasCodes(*record, *detail, PartCodes[to], code)) {
+                                         d.Click("cmdCancel");
+                                         return;
+                                     }
+                                     d.SelectIndex("cmbPortion", to);
+                                     GridDriver(d.GetForm(), "vaSpread").Click(2, finish + 1);
+                                     d.Click("cmdOK");
+                                 });
+        if (otherKind) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK);
+            H().Dialogs().AnswerForm("frmCmdGather_2",
+                                     [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        }
+        Start(CommandId::ChangeGather);
+        H().Click(room.PickX(), room.PickY());
+        if (*detail < 0) {
+            throw SessionFailure("拾い変更 lists no item " + Utf8(partName) +
+                                 " of a row the list shows measured");
+        }
+        if (H().Depth() != 0) {
+            throw SessionFailure("拾い変更 still runs after its dialogs closed");
+        }
+        return std::string("拾い変更 of the ") + PartNames[from] + " item (detail " +
+               std::to_string(*detail) + ") of room " + std::to_string(room.RecordNo) + " to " +
+               PartNames[to] + " finish " + Utf8(code) + (otherKind ? ", refused" : "");
+    }
+    // Whether the item's first figure holds these codes for it.
+    bool ItemHasCodes(std::int16_t recNum, std::int16_t detailNum, const std::u16string& part,
+                      const std::u16string& finish) {
+        for (const std::int32_t e : H().Velmora().LiveElementNumbers()) {
+            const UserAreaBytes area = Doc().ReadElementArea(e);
+            if (ReadInt(area, RoomRecordLayout::nRecNum) != recNum) {
+                continue;
+            }
+            for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+                const std::int32_t o = TakeoffSlotLayout::SlotOffset(k);
+                if (ReadInt(area, TakeoffSlotLayout::nDetailNum, o) == detailNum) {
+                    return ReadStr(area, TakeoffSlotLayout::sPartsCode, o) == part &&
+                           ReadStr(area, TakeoffSlotLayout::sFinishCode, o) == finish;
+                }
+            }
+        }
+        return false;
     }
 
     // The list's offset posting (オフセット) of one row from the room's outline (領域定義範囲)
@@ -4819,6 +4903,8 @@ Action DrawOne(std::mt19937_64& rng) {
                            ? from
                            : (from + std::uniform_int_distribution<int>(1, 3)(rng)) % 4;
         a.A = from + 4 * to + 16 * std::uniform_int_distribution<int>(0, 1)(rng);
+        // A third of them by 拾い変更 on the drawing.
+        a.A += std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? 32 : 0;
         break;
     }
     case Kind::FormulaType: {
@@ -5085,8 +5171,9 @@ std::string Describe(const Action& a) {
     case Kind::OffsetLines:
         return std::string("list offset posting by picked lines ") + PartNames[a.A % 4];
     case Kind::FinishChange:
-        return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
-               PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);
+        return std::string((a.A / 32) % 2 == 1 ? "拾い変更 " : "list 仕上げ変更 ") +
+               PartNames[a.A % 4] + " to " + PartNames[(a.A / 4) % 4] + " " +
+               Utf8(FinishCodes[(a.A / 16) % 2]);
     case Kind::FormulaType: return "list formula typed " + Utf8(a.Text);
     case Kind::SideCorrect: return "new room with a side corrected";
     case Kind::CommentPut: return "comment placed";

@@ -102,7 +102,8 @@ enum class Kind {
     ItemCopy,    // the items of the parts in the bits of B + 1 copied from another room's list
                  // (the A-th other room) and pasted into room R's list
     FinishChange, // 仕上げ変更 of part A % 4's B-th measured row of room R to part (A / 4) % 4's
-                  // finish A / 16 (001, 002)
+                  // finish A / 16 % 2 (001, 002); with A / 32 odd the same change by 拾い変更
+                  // on the drawing (its B-th item of that part), refused for another kind
     Offset,      // the list's offset posting on part A's row of room R: the room's outline
                  // offset as a whole by Text mm, the inner (B 0) or outer (B 1) side taken
     Composite,   // a composite measurement on room R by range: handrail walls with an opening

@@ -264,6 +264,74 @@ TEST_F(ListOperationsTest, AFinishChangeOfKindKeepsAFittingsTermItsOwn) {
     }
 }
 
+// A row with an opening, column or beam deducted by key changing its kind between a length and
+// an area: the source's term stays a term of its own, tied to its source by the row's key, its
+// width on a length row and its posted term on an area row, and the height scales only the
+// row's lengths. A list opening (its own row, formula 0.90*2.00) and a composite column (a
+// link text 0.60*0.40) alike. The length once became "(6.10+2.40-(0.90))*2.40", the opening's
+// width scaled into an area, and the area kept its whole formula on the length row.
+TEST_F(ListOperationsTest, AFinishChangeOfKindKeepsAKeyedSourcesTermItsOwn) {
+    struct Case {
+        const char* name;
+        std::u16string link; // empty: a list opening's own row
+        std::u16string from, formula;
+        double quantity;
+        std::u16string to, expectedFormula;
+        double expected;
+    };
+    const Case cases[] = {
+        {"opening to area", u"", u"020", u"6.10+2.40-(0.90)", 7.6, u"030",
+         u"(6.10+2.40)*2.40-(0.90*2.00)", 18.6},
+        {"opening to length", u"", u"030", u"(6.10+2.40)*2.40-(0.90*2.00)", 18.6, u"020",
+         u"6.10+2.40-(0.90)", 7.6},
+        {"column to length", u"0.60*0.40", u"030", u"(6.10+2.40)*2.40-0.60*0.40", 20.16, u"020",
+         u"6.10+2.40-(0.60)", 7.9},
+        {"column to area", u"0.60*0.40", u"020", u"6.10+2.40-(0.60)", 7.9, u"030",
+         u"(6.10+2.40)*2.40-0.60*0.40", 20.16},
+    };
+    for (const Case& c : cases) {
+        ListDrawing drawing;
+        drawing.AddRoom(1, u"事務室");
+        drawing.SetItems(1, {ListDrawing::Item(c.from, u"001", 2.4)});
+        const std::int32_t figure =
+            drawing.Figure(u"Area", 1, {{0, 1, c.from, u"001", c.formula, c.quantity, 1, 2.4}});
+        const std::int32_t source =
+            c.link.empty() ? drawing.Figure(u"Length", 1, {{0, 2, u"", u"", u"0.90*2.00", 1.8}})
+                           : drawing.Figure(u"Area", 1, {{0, 2, u"", u"", u"0.60*0.40", 0.24}});
+        {
+            UserAreaBytes area = drawing.Doc().ReadElementArea(figure);
+            WriteStr(area, T::sDeductionKeys, u"2 ", T::SlotOffset(0));
+            drawing.Doc().WriteElementArea(figure, area);
+            UserAreaBytes own = drawing.Doc().ReadElementArea(source);
+            WriteStr(own, T::sOpeningLink, c.link, T::SlotOffset(0));
+            drawing.Doc().WriteElementArea(source, own);
+        }
+        const std::u16string to = c.to;
+        ListMeasureModes::Register(GatherExit::DrawCheck, [to] {
+            return std::make_unique<ReplaceFinishMode>(to, u"001");
+        });
+        OnList(drawing, [&c](forms::FormDriver& f, GridDriver& g) {
+            int row = 1;
+            while (row < 4 &&
+                   g.Cell(GatherCol::PartName, row) != (c.from == u"020" ? u"巾木" : u"壁")) {
+                ++row;
+            }
+            g.Tick(row);
+            f.Click(QStringLiteral("cmdDrawChk"));
+        });
+        CloseList(drawing);
+        OpenList(drawing);
+        ListMeasureModes::Register(GatherExit::DrawCheck, nullptr);
+        const bool area = c.to != u"020";
+        EXPECT_EQ(drawing.StoredFormula(figure, 0, area), c.expectedFormula) << c.name;
+        const UserAreaBytes bytes = drawing.Doc().ReadElementArea(figure);
+        EXPECT_NEAR(ReadDouble(bytes, area ? T::dArea : T::dLength, T::SlotOffset(0)), c.expected,
+                    1e-9)
+            << c.name;
+        EXPECT_EQ(ReadStr(bytes, T::sDeductionKeys, T::SlotOffset(0)), u"2 ") << c.name;
+    }
+}
+
 TEST_F(ListOperationsTest, AreaFormulaLosesOnlyAWholeHeightFactor) {
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"(12.5+3.2)*2.400", u"12.5+3.2"},

@@ -98,6 +98,26 @@ protected:
         ASSERT_EQ(H().Depth(), 0);
     }
 
+    // The skirting row measured along the room's four sides.
+    void MeasureSkirting() {
+        H().Start(Measure);
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", Skirting);
+            takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+            d.SetChecked("optReference", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(5000, 0);
+        ASSERT_EQ(H().Depth(), 1) << "picking the skirting's lines";
+        H().Click(5000, 0);
+        H().Click(10000, 4000);
+        H().Click(5000, 8000);
+        H().Click(0, 4000);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+    }
+
     // The finish change dialog answered: the row of that part name chosen (none for an empty
     // name), then the button pressed; an empty button closes the window.
     void AnswerChange(const std::u16string& part, const char* button) {
@@ -413,22 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChangeGather, TheDrawingCheckGivesHiddenFiguresTheirStateBack) {
     // The skirting measured along the room's four sides, its figures then hidden.
-    H().Start(Measure);
-    H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
-        d.SelectIndex("cmbPortion", Skirting);
-        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
-        d.SetChecked("optReference", true);
-        d.Click("cmdOK");
-    });
-    H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-    H().Click(5000, 0);
-    ASSERT_EQ(H().Depth(), 1) << "picking the skirting's lines";
-    H().Click(5000, 0);
-    H().Click(10000, 4000);
-    H().Click(5000, 8000);
-    H().Click(0, 4000);
-    H().Press(13);
-    ASSERT_EQ(H().Depth(), 0);
+    MeasureSkirting();
     std::vector<std::int32_t> hidden;
     for (const std::int32_t e : Live()) {
         const UserAreaBytes area = f.Document().ReadElementArea(e);
@@ -482,6 +487,36 @@ TEST_F(ChangeGather, ChangeGivesTheRowTheChosenCodesAndKeepsItsQuantity) {
         }
     }
     EXPECT_EQ(items, 1);
+}
+
+// A change keeps the row's formula and quantity as measured, so a finish measured otherwise is
+// refused: a skirting's length under a floor finish would read as an area. The estimator is told
+// why and where the kind is changed (the list's 仕上げ変更, which rewrites the formula), the
+// finish selection comes back, and its ｷｬﾝｾﾙ leaves the row, the drawing and the undo history
+// as they were.
+TEST_F(ChangeGather, AChangeToAFinishOfAnotherKindIsRefusedAndChangesNothing) {
+    MeasureSkirting();
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> before;
+    for (const std::int32_t e : Live()) {
+        before.emplace_back(e, f.Document().ReadElementArea(e).Bytes());
+    }
+    H().Start(Change);
+    AnswerChange(u"巾木", "cmdNext");
+    H().Dialogs().AnswerForm("frmCmdGather_2", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", Floor);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.Click("cmdOK");
+    });
+    H().Dialogs().AnswerMsgBox(
+        forms::vbOK, u"計測の種類(面積・長さ・個数)が異なる仕上には変更できません。\n"
+                     u"種類の異なる仕上への変更は、拾い一覧の[仕上げ変更]で行って下さい。");
+    H().Dialogs().AnswerForm("frmCmdGather_2", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    for (const auto& [e, bytes] : before) {
+        EXPECT_EQ(f.Document().ReadElementArea(e).Bytes(), bytes) << "figure " << e;
+    }
+    EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"020"}));
 }
 
 TEST(ChangeGatherCodes, ListCodesSplitByTheCatalogue) {
