@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace mdlCommon {
@@ -697,9 +698,23 @@ std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
     const auto inSet = [&sorted](std::int32_t e) {
         return std::binary_search(sorted.begin(), sorted.end(), e);
     };
-    // Each fitting: its elements, and the figures whose rows list it.
+    std::int16_t depthLayer = -1;
+    if (!doc.GetLayerNameInfo(u"Depth", depthLayer, a, v, s)) {
+        depthLayer = -1;
+    }
+    // Each fitting: its elements, and the figures whose rows list it. A depth line's number
+    // stands in the lists of its own room's rows too, from a series of its own: in a row of
+    // a room with a depth line of that number, the number is the depth line.
     std::map<std::int16_t, TouchedFitting> fits;
+    std::set<std::pair<std::int16_t, std::int16_t>> depths;
     const std::vector<std::int32_t> live = doc.DrawElements();
+    if (depthLayer >= 0) {
+        for (const std::int32_t e : doc.LayerElements(depthLayer)) {
+            const UserAreaBytes area = doc.ReadElementArea(e);
+            depths.emplace(ReadInt(area, DepthRecordLayout::nWallRecNum),
+                           ReadInt(area, DepthRecordLayout::nDepthNo));
+        }
+    }
     for (const std::int32_t e : live) {
         const std::int16_t layer = doc.ElementLayer(e);
         if (layer == fitsLayer) {
@@ -713,7 +728,11 @@ std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
         if (kind < 0 || kind > 2) {
             continue;
         }
+        const std::int16_t room = doc.GetUserAreaInt(e, R::nRecNum.Position);
         for (const std::int16_t number : HostFittings(doc, e)) {
+            if (depths.contains({room, number})) {
+                continue;
+            }
             auto& hosts = fits[number].Hosts;
             if (std::find(hosts.begin(), hosts.end(), e) == hosts.end()) {
                 hosts.push_back(e);
@@ -722,6 +741,9 @@ std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
     }
     std::vector<TouchedFitting> touched;
     for (auto& [number, fit] : fits) {
+        if (fit.Own.empty()) {
+            continue; // no fitting of that number: nothing to carry
+        }
         const bool any = std::any_of(fit.Own.begin(), fit.Own.end(), inSet) ||
                          std::any_of(fit.Hosts.begin(), fit.Hosts.end(), inSet);
         if (!any) {
@@ -789,6 +811,12 @@ std::vector<std::int32_t> LeavingSharedFittings(DocumentControl& doc,
             Observer()(placement, PlacementFault::None);
         }
         if (fit.HostsLeft.empty()) {
+            // No row that stays deducts it: it goes whole, none of it left without its term.
+            for (const std::int32_t e : fit.Own) {
+                if (std::find(gone.begin(), gone.end(), e) == gone.end()) {
+                    gone.push_back(e);
+                }
+            }
             continue;
         }
         // The first row that stays and deducts the fitting: its room and detail number.
