@@ -381,17 +381,36 @@ void clsCmdCopyRoomPaste::PlaceRooms(frmCADView& form, double x, double y) {
             }
         }
     }
-    for (const std::int32_t e : copies) {
+    // A part the copied room holds gives its record (its own room's opening area) to the parts
+    // of the same fitting it does not.
+    const auto fitsPart = [&](std::int32_t e) {
         const std::int16_t type = doc.ElementType(e);
-        if (!runtime::TextEquals(LayerName(doc, e), u"Fits") || (type != kPolyline && type != kText) ||
-            pastedRooms.contains(doc.GetUserAreaInt(e, F::nWallRecNum.Position))) {
+        return runtime::TextEquals(LayerName(doc, e), u"Fits") &&
+               (type == kPolyline || type == kText);
+    };
+    std::map<std::int16_t, FittingRecord> held;
+    for (const std::int32_t e : copies) {
+        if (fitsPart(e) && pastedRooms.contains(doc.GetUserAreaInt(e, F::nWallRecNum.Position))) {
+            const FittingRecord r = FittingRecord::Read(doc.ReadElementArea(e));
+            held.try_emplace(r.nFitsNo, r);
+        }
+    }
+    for (const std::int32_t e : copies) {
+        if (!fitsPart(e) || pastedRooms.contains(doc.GetUserAreaInt(e, F::nWallRecNum.Position))) {
             continue;
         }
-        const auto host = deductedBy.find(doc.GetUserAreaInt(e, F::nFitsNo.Position));
-        if (host != deductedBy.end()) {
-            WriteInt(doc, e, F::nWallRecNum.Position, host->second.first);
-            WriteInt(doc, e, F::nWallDetailNum.Position, host->second.second);
+        UserAreaBytes area = doc.ReadElementArea(e);
+        FittingRecord r = FittingRecord::Read(area);
+        if (const auto own = held.find(r.nFitsNo); own != held.end()) {
+            r = own->second;
+        } else if (const auto host = deductedBy.find(r.nFitsNo); host != deductedBy.end()) {
+            r.nWallRecNum = host->second.first;
+            r.nWallDetailNum = host->second.second;
+        } else {
+            continue;
         }
+        r.Write(area);
+        doc.WriteElementArea(e, area);
     }
     std::vector<std::int32_t> fittings;
     std::vector<std::int32_t> depths;
