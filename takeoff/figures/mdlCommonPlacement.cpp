@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <utility>
 
 namespace mdlCommon {
@@ -681,7 +683,8 @@ bool PlacementAllowed(DocumentControl& doc, const SourcePlacement& placement, st
     return false;
 }
 
-PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32_t>& elements) {
+std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
+                                            const std::vector<std::int32_t>& elements) {
     std::int16_t fitsLayer = -1;
     bool a = false, v = false, s = false;
     if (!doc.GetLayerNameInfo(u"Fits", fitsLayer, a, v, s)) {
@@ -692,18 +695,32 @@ PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32
         std::sort(e.begin(), e.end());
         return e;
     }();
-    const auto carried = [&sorted](std::int32_t e) {
+    const auto inSet = [&sorted](std::int32_t e) {
         return std::binary_search(sorted.begin(), sorted.end(), e);
     };
-    // Each fitting: its elements, and the figures whose rows list it.
-    std::map<std::int16_t, std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> fits;
+    std::int16_t depthLayer = -1;
+    if (!doc.GetLayerNameInfo(u"Depth", depthLayer, a, v, s)) {
+        depthLayer = -1;
+    }
+    // Each fitting: its elements, and the figures whose rows list it. A depth line's number
+    // stands in the lists of its own room's rows too, from a series of its own: in a row of
+    // a room with a depth line of that number, the number is the depth line.
+    std::map<std::int16_t, TouchedFitting> fits;
+    std::set<std::pair<std::int16_t, std::int16_t>> depths;
     const std::vector<std::int32_t> live = doc.DrawElements();
+    if (depthLayer >= 0) {
+        for (const std::int32_t e : doc.LayerElements(depthLayer)) {
+            const UserAreaBytes area = doc.ReadElementArea(e);
+            depths.emplace(ReadInt(area, DepthRecordLayout::nWallRecNum),
+                           ReadInt(area, DepthRecordLayout::nDepthNo));
+        }
+    }
     for (const std::int32_t e : live) {
         const std::int16_t layer = doc.ElementLayer(e);
         if (layer == fitsLayer) {
             const std::int16_t number = FittingRecord::Read(doc.ReadElementArea(e)).nFitsNo;
             if (number > 0) {
-                fits[number].first.push_back(e);
+                fits[number].Own.push_back(e);
             }
             continue;
         }
@@ -711,35 +728,145 @@ PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32
         if (kind < 0 || kind > 2) {
             continue;
         }
+        const std::int16_t room = doc.GetUserAreaInt(e, R::nRecNum.Position);
         for (const std::int16_t number : HostFittings(doc, e)) {
-            auto& hosts = fits[number].second;
+            if (depths.contains({room, number})) {
+                continue;
+            }
+            auto& hosts = fits[number].Hosts;
             if (std::find(hosts.begin(), hosts.end(), e) == hosts.end()) {
                 hosts.push_back(e);
             }
         }
     }
-    for (const auto& [number, parts] : fits) {
-        const auto& [own, hosts] = parts;
-        const bool any = std::any_of(own.begin(), own.end(), carried) ||
-                         std::any_of(hosts.begin(), hosts.end(), carried);
+    std::vector<TouchedFitting> touched;
+    for (auto& [number, fit] : fits) {
+        if (fit.Own.empty()) {
+            continue; // no fitting of that number: nothing to carry
+        }
+        const bool any = std::any_of(fit.Own.begin(), fit.Own.end(), inSet) ||
+                         std::any_of(fit.Hosts.begin(), fit.Hosts.end(), inSet);
         if (!any) {
             continue;
         }
-        const bool whole = std::all_of(own.begin(), own.end(), carried) &&
-                           std::all_of(hosts.begin(), hosts.end(), carried);
+        fit.Number = number;
+        fit.Whole = std::all_of(fit.Own.begin(), fit.Own.end(), inSet) &&
+                    std::all_of(fit.Hosts.begin(), fit.Hosts.end(), inSet);
+        for (const std::int32_t h : fit.Hosts) {
+            if (!inSet(h)) {
+                fit.HostsLeft.push_back(h);
+            }
+        }
+        touched.push_back(std::move(fit));
+    }
+    return touched;
+}
+
+PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32_t>& elements) {
+    for (const TouchedFitting& fit : FittingsTouched(doc, elements)) {
         SourcePlacement placement;
         placement.Source = PlacedSource::Fitting;
-        placement.Own = own;
-        placement.Hosts = hosts;
-        const PlacementFault fault = whole ? PlacementFault::None : PlacementFault::LeftBehind;
+        placement.Own = fit.Own;
+        placement.Hosts = fit.Hosts;
+        const PlacementFault fault = fit.Whole ? PlacementFault::None : PlacementFault::LeftBehind;
         if (Observer()) {
             Observer()(placement, fault);
         }
-        if (!whole) {
+        if (!fit.Whole) {
             return {fault, 0};
         }
     }
     return {};
+}
+
+std::vector<std::int32_t> WithWholeFittings(DocumentControl& doc,
+                                            const std::vector<std::int32_t>& elements) {
+    std::vector<std::int32_t> whole = elements;
+    for (const TouchedFitting& fit : FittingsTouched(doc, elements)) {
+        for (const std::int32_t e : fit.Own) {
+            if (std::find(whole.begin(), whole.end(), e) == whole.end()) {
+                whole.push_back(e);
+            }
+        }
+        SourcePlacement placement;
+        placement.Source = PlacedSource::Fitting;
+        placement.Own = fit.Own;
+        placement.Hosts = fit.Hosts;
+        if (Observer()) {
+            Observer()(placement, PlacementFault::None);
+        }
+    }
+    return whole;
+}
+
+std::vector<std::int32_t> LeavingSharedFittings(DocumentControl& doc,
+                                                const std::vector<std::int32_t>& elements) {
+    std::vector<std::int32_t> gone = elements;
+    for (const TouchedFitting& fit : FittingsTouched(doc, elements)) {
+        SourcePlacement placement;
+        placement.Source = PlacedSource::Fitting;
+        placement.Own = fit.Own;
+        placement.Hosts = fit.Hosts;
+        if (Observer()) {
+            Observer()(placement, PlacementFault::None);
+        }
+        if (fit.HostsLeft.empty()) {
+            // No row that stays deducts it: it goes whole, none of it left without its term.
+            for (const std::int32_t e : fit.Own) {
+                if (std::find(gone.begin(), gone.end(), e) == gone.end()) {
+                    gone.push_back(e);
+                }
+            }
+            continue;
+        }
+        // The first row that stays and deducts the fitting: its room and detail number.
+        std::int16_t rec = 0, detail = 0;
+        FigureRecord host;
+        if (ReadFigureRecord(doc, fit.HostsLeft.front(), host)) {
+            rec = host.nRecNum;
+            for (const TakeoffSlot& slot : host.Slots) {
+                if (slot.nDetailNum == 0) {
+                    continue;
+                }
+                for (const std::u16string& word : runtime::Split(slot.sFitsNo, u" ")) {
+                    if (detail != 0 || word.empty() || !runtime::IsNumeric(word)) {
+                        continue;
+                    }
+                    const auto n = runtime::CInt(word);
+                    if (n && n.Value() == fit.Number) {
+                        detail = slot.nDetailNum;
+                    }
+                }
+            }
+        }
+        // The record a part of the fitting that stays already holds for that room (one half of
+        // a door through the partition keeps its own room's opening area), else the first
+        // part's record moved onto that row.
+        std::optional<FittingRecord> kept;
+        for (const std::int32_t e : fit.Own) {
+            const FittingRecord r = FittingRecord::Read(doc.ReadElementArea(e));
+            if (r.nWallRecNum == rec &&
+                std::find(elements.begin(), elements.end(), e) == elements.end()) {
+                kept = r;
+                break;
+            }
+        }
+        for (const std::int32_t e : fit.Own) {
+            std::erase(gone, e);
+            if (std::find(elements.begin(), elements.end(), e) == elements.end()) {
+                continue;
+            }
+            UserAreaBytes area = doc.ReadElementArea(e);
+            FittingRecord r = kept ? *kept : FittingRecord::Read(area);
+            if (!kept && rec != 0) {
+                r.nWallRecNum = rec;
+                r.nWallDetailNum = detail;
+            }
+            r.Write(area);
+            doc.WriteElementArea(e, area);
+        }
+    }
+    return gone;
 }
 
 bool CarriedAllowed(DocumentControl& doc, const std::vector<std::int32_t>& elements) {

@@ -72,6 +72,32 @@ PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32
 // CheckCarried, and for a refusal its message box. True when the set may move.
 bool CarriedAllowed(DocumentControl& doc, const std::vector<std::int32_t>& elements);
 
+// One fitting a set of elements touches: its elements, the figures whose rows deduct it, and
+// of those the ones outside the set. Whole when the set holds all of them.
+struct TouchedFitting {
+    std::int16_t Number = 0;
+    std::vector<std::int32_t> Own;
+    std::vector<std::int32_t> Hosts;
+    std::vector<std::int32_t> HostsLeft;
+    bool Whole = false;
+};
+// Every fitting the set holds an element of or deducts from one of its rows. The one walk
+// behind the commands that carry, copy or delete a room with its fittings.
+std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
+                                            const std::vector<std::int32_t>& elements);
+// For a command that copies a set (a room's copy): the set with every element of each fitting
+// it touches, so that the copy gets whole fittings, never half of a door through a partition
+// nor a deduction of a door it does not carry. The copy's rows deduct the copies only.
+std::vector<std::int32_t> WithWholeFittings(DocumentControl& doc,
+                                            const std::vector<std::int32_t>& elements);
+// For a command that deletes a set (a room's delete): the set without the fittings a row
+// outside it still deducts. Such a door stays whole for the neighbour, its record moved onto
+// the room and row that keep it (a part kept by that room gives its record), so its term
+// stays tied to a door on the wall. The rest go with the set, their terms with their rows.
+// Writes the moved records; the caller holds the undo step.
+std::vector<std::int32_t> LeavingSharedFittings(DocumentControl& doc,
+                                                const std::vector<std::int32_t>& elements);
+
 // How figure `figure` holds the source drawn as element `source` (a fitting's symbol): wholly,
 // in part, or not at all. On a wall line a symbol stands only where it lies across the line,
 // as a door does across its wall; one beside the line (a door by a corner, the side wall

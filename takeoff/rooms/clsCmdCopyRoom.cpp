@@ -8,6 +8,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonPlacement.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -139,6 +140,9 @@ void clsCmdCopyRoom::UpdateRoomSelection(DocumentControl& doc, std::int32_t elem
             }
         }
     }
+    // The copy takes whole fittings: each half of a door through a partition, and a door of
+    // the neighbour's that the room's rows deduct. The paste gives them to the copied room.
+    m_elements = mdlCommon::WithWholeFittings(doc, m_elements);
     doc.ClearSelect();
     for (const std::int32_t e : m_elements) {
         doc.AddSelect(e);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +14,10 @@
 
 class DocumentControl;
 
-class clsCmdCopyRoom final : public ICommand {
+class clsCmdCopyRoom final : public ICommand, public PlacesDeductedSource {
 public:
+    // Copies a room with its fittings: whole ones, each deducted from the copy's rows only.
+    std::u16string PlacedSourceName() const override { return u"部屋コピー"; }
     clsCmdCopyRoom();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

@@ -351,6 +351,67 @@ void clsCmdCopyRoomPaste::PlaceRooms(frmCADView& form, double x, double y) {
         control.GetUpdatedElmNo(count, groups.data(), copies.data());
     }
     namespace R = RoomRecordLayout;
+    namespace F = FittingRecordLayout;
+    // A fitting the copy took whole though a room it does not copy held part of it (the
+    // neighbour's half of a door through the partition, or the neighbour's door the room's rows
+    // deduct) becomes the copied room's: the room and row of the pasted row that deducts it.
+    std::set<std::int16_t> pastedRooms;
+    std::map<std::int16_t, std::pair<std::int16_t, std::int16_t>> deductedBy;
+    for (const std::int32_t e : copies) {
+        const std::u16string layer = LayerName(doc, e);
+        if (runtime::TextEquals(layer, u"Fits") || runtime::TextEquals(layer, u"Depth") ||
+            doc.ElementType(e) == kGroupName) {
+            continue;
+        }
+        const std::int16_t rec = doc.GetUserAreaInt(e, R::nRecNum.Position);
+        pastedRooms.insert(rec);
+        for (int k = 0; k < kSlots; ++k) {
+            const std::int16_t detail =
+                doc.GetUserAreaInt(e, k * kSlotSize + TakeoffSlotLayout::nDetailNum.Position);
+            std::u16string list;
+            if (detail == 0 ||
+                !mdlCommon::GetDeductionList(doc, e, list, static_cast<std::int16_t>(k))) {
+                continue;
+            }
+            for (const std::u16string& token : runtime::Split(list, u" ")) {
+                if (!token.empty() && runtime::IsNumeric(token)) {
+                    const auto n = static_cast<std::int16_t>(runtime::Val(token).ValueOr(0.0));
+                    deductedBy.try_emplace(n, rec, detail);
+                }
+            }
+        }
+    }
+    // A part the copied room holds gives its record (its own room's opening area) to the parts
+    // of the same fitting it does not.
+    const auto fitsPart = [&](std::int32_t e) {
+        const std::int16_t type = doc.ElementType(e);
+        return runtime::TextEquals(LayerName(doc, e), u"Fits") &&
+               (type == kPolyline || type == kText);
+    };
+    std::map<std::int16_t, FittingRecord> held;
+    for (const std::int32_t e : copies) {
+        if (fitsPart(e) && pastedRooms.contains(doc.GetUserAreaInt(e, F::nWallRecNum.Position))) {
+            const FittingRecord r = FittingRecord::Read(doc.ReadElementArea(e));
+            held.try_emplace(r.nFitsNo, r);
+        }
+    }
+    for (const std::int32_t e : copies) {
+        if (!fitsPart(e) || pastedRooms.contains(doc.GetUserAreaInt(e, F::nWallRecNum.Position))) {
+            continue;
+        }
+        UserAreaBytes area = doc.ReadElementArea(e);
+        FittingRecord r = FittingRecord::Read(area);
+        if (const auto own = held.find(r.nFitsNo); own != held.end()) {
+            r = own->second;
+        } else if (const auto host = deductedBy.find(r.nFitsNo); host != deductedBy.end()) {
+            r.nWallRecNum = host->second.first;
+            r.nWallDetailNum = host->second.second;
+        } else {
+            continue;
+        }
+        r.Write(area);
+        doc.WriteElementArea(e, area);
+    }
     std::vector<std::int32_t> fittings;
     std::vector<std::int32_t> depths;
     std::vector<std::int32_t> others;

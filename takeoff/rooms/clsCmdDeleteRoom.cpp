@@ -9,6 +9,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonPlacement.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGeneral.h"
@@ -138,7 +139,9 @@ bool clsCmdDeleteRoom::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::
         if (Form != nullptr) {
             step.emplace(Form->VelmoraControl());
         }
-        if (mdlCommon::DeleteFiguresAndFormulaTexts(doc, elements)) {
+        // A door the neighbour's wall row deducts stays there, the neighbour's now.
+        const std::vector<std::int32_t> gone = mdlCommon::LeavingSharedFittings(doc, elements);
+        if (mdlCommon::DeleteFiguresAndFormulaTexts(doc, gone)) {
             if (step) {
                 step->Commit();
             }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,10 @@
 
 class DocumentControl;
 
-class clsCmdDeleteRoom final : public ICommand {
+class clsCmdDeleteRoom final : public ICommand, public PlacesDeductedSource {
 public:
+    // Deletes a room with its fittings: a door a staying room deducts stays for it.
+    std::u16string PlacedSourceName() const override { return u"部屋削除"; }
     clsCmdDeleteRoom();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

@@ -29,6 +29,7 @@
 #include "rooms/RoomPointRow.h"
 #include "rooms/RoomTakeoffState.h"
 #include "rooms/clsCmdDeleteRoom.h"
+#include "figures/mdlCommonPlacement.h"
 #include "rooms/frmCmdRoomDataSet.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
 #include "rooms/mdlCommonInputMarks.h"
@@ -510,6 +511,7 @@ bool RoomDefinitionCommand::DeleteRoom(frmCADView& form) {
         }
         add(m_nNameElm);
     }
+    elements = mdlCommon::LeavingSharedFittings(doc, elements);
     if (!elements.empty() && !mdlCommon::DeleteFiguresAndFormulaTexts(doc, elements)) {
         forms::MsgBox(u"部屋を削除できませんでした。", forms::vbOKOnly, u"Check");
     }

@@ -1604,8 +1604,10 @@ private:
             H().Dialogs().AnswerMsgBox(forms::vbOK, words[kind >= 0 && kind <= 2 ? kind : 0] +
                                                         (u"「" + RoomName(room->RecordNo) +
                                                          u"」を削除してもよろしいですか？"));
+            const auto fittings = FittingMakeUps();
             Start(CommandId::DeleteRoom);
             H().Click(room->PickX(), room->PickY());
+            CheckFittingsWhole(fittings, "the room's delete");
             return "room " + std::to_string(room->RecordNo) + " deleted";
         }
         case Kind::RoomMove: {
@@ -1761,7 +1763,9 @@ private:
         case Kind::RoomCopy: {
             const auto room = RoomOf(a);
             const std::vector<int> free = FreeSlots();
-            if (!room || free.empty() || Rooms().size() >= 5) {
+            // On a plan of rooms sharing sides those rooms count as one: copies come from them.
+            const std::size_t most = 5 + (m_plan.Shared.empty() ? 0 : m_plan.Shared.size() - 1);
+            if (!room || free.empty() || Rooms().size() >= most) {
                 return std::nullopt;
             }
             const int slot = free[static_cast<std::size_t>(a.A) % free.size()];
@@ -1772,8 +1776,10 @@ private:
             CheckQuiet("the room copy");
             H().Dialogs().AnswerForm("frmCmdRoomDataEdit",
                                      [](forms::FormDriver& d) { d.Click("cmdOKAfterCopyRoom"); });
+            const auto fittings = FittingMakeUps();
             Start(CommandId::CopyRoomPaste);
             H().Click(SlotX(slot), SlotY(slot));
+            CheckFittingsWhole(fittings, "the room's copy");
             return "room " + std::to_string(room->RecordNo) + " copied from (" + Num(room->X1) +
                    "," + Num(room->Y1) + ") and pasted at (" + Num(SlotX(slot)) + "," +
                    Num(SlotY(slot)) + ")";
@@ -5437,8 +5443,9 @@ struct Drawer {
     }
     // On rooms that share sides: a room (of the corridor's, which are made first) and its
     // neighbour measured by reference picks on their shared sides, a door on the wall between
-    // them, and often that door deleted, copied or moved, or the step undone. Drawn from a
-    // stream of their own, so that the other actions of a seed stay as they were.
+    // them, and often that door deleted, copied or moved, one of the rooms deleted or copied, or
+    // the step undone. Drawn from a stream of their own, so that the other actions of a seed
+    // stay as they were.
     void Shared() {
         std::mt19937_64& r = sharedRng;
         auto pick = [&r](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
@@ -5463,9 +5470,15 @@ struct Drawer {
                 pending.push_back({Kind::SharedRefList, room, 1, 63, u, 0, 0, 0, u""});
             }
             pending.push_back({Kind::SharedDoor, room, pick(0, 7), pick(0, 3), Fraction(r, 0.1, 0.9), 0, 0, 0, u""});
-            static const Kind after[] = {Kind::FitDelete, Kind::FitCopy, Kind::FitMove, Kind::Undo};
+            // After it the door deleted, copied or moved, the step undone, or either room
+            // deleted or copied with the door on its side.
+            static const Kind after[] = {Kind::FitDelete, Kind::FitCopy,    Kind::FitMove,
+                                         Kind::Undo,      Kind::RoomDelete, Kind::RoomCopy};
             if (pick(0, 2) != 0) {
-                pending.push_back({after[pick(0, 3)], room, pick(0, 11), pick(0, 5), Fraction(r, 0.15, 0.85), 0, 0, 0, u""});
+                const Kind next = after[pick(0, 5)];
+                const bool ofRoom = next == Kind::RoomDelete || next == Kind::RoomCopy;
+                const int which = ofRoom && pick(0, 1) == 1 ? neighbour : room;
+                pending.push_back({next, which, pick(0, 11), pick(0, 5), Fraction(r, 0.15, 0.85), 0, 0, 0, u""});
             }
             break;
         }

@@ -7,6 +7,7 @@
 
 #include "WallScenario.h"
 
+#include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonPlacement.h"
 #include "framework/PlacesDeductedSource.h"
@@ -17,7 +18,9 @@
 #include <QComboBox>
 #include <QTabBar>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -176,6 +179,36 @@ public:
         }
         return {};
     }
+    // The wall row formula of every room that has one, by record number.
+    std::map<std::int16_t, std::u16string> WallFormulas() {
+        std::map<std::int16_t, std::u16string> formulas;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            const UserAreaBytes a = Doc().ReadElementArea(e);
+            const std::int16_t rec = a.GetInt(R::nRecNum.Position);
+            if (rec > 0 && a.GetStr(T::sPartsCode.Position) == u"030" && !formulas.contains(rec)) {
+                std::u16string formula, layer;
+                double value = 0.0;
+                mdlCommon::GetDetailValue(rec, a.GetInt(T::nDetailNum.Position), formula, layer,
+                                          value);
+                formulas[rec] = formula;
+            }
+        }
+        return formulas;
+    }
+    // The fittings' elements on the layer "Fits", each with its fitting and room numbers.
+    std::vector<std::pair<std::int16_t, std::int16_t>> FittingParts() {
+        std::vector<std::pair<std::int16_t, std::int16_t>> parts;
+        std::int16_t layer = -1;
+        bool a = false, v = false, sel = false;
+        Doc().GetLayerNameInfo(u"Fits", layer, a, v, sel);
+        for (const std::int32_t e : Doc().LayerElements(layer)) {
+            const FittingRecord r = FittingRecord::Read(Doc().ReadElementArea(e));
+            parts.emplace_back(r.nFitsNo, r.nWallRecNum);
+        }
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    }
+    std::int16_t OfficeRecord() const { return room.RecordNo; }
     void Audit(const std::string& step) { takeofftest::ExpectAuditClean(f, step); }
     bool Elevation() const { return m_elevation; }
     takeofftest::CommandHarness& Harness() { return H(); }
@@ -235,6 +268,22 @@ std::map<std::string, Driver> Drivers() {
                           },
                           [](Bench& b) { b.Door(5000); }};
     }
+    // A room's copy and delete take its fittings whole or leave a shared one to the
+    // neighbour: the walk over them is asked at the pick and at the confirmation.
+    d[command(CommandId::CopyRoom)] = {false,
+                                       [](Bench& b) {
+                                           b.Start(CommandId::CopyRoom);
+                                           b.Harness().Click(0, 4000);
+                                           b.Harness().Esc();
+                                       },
+                                       [](Bench& b) { b.Door(5000); }};
+    d[command(CommandId::DeleteRoom)] = {false,
+                                         [](Bench& b) {
+                                             b.Harness().Dialogs().AnswerMsgBox(forms::vbOK);
+                                             b.Start(CommandId::DeleteRoom);
+                                             b.Harness().Click(0, 4000);
+                                         },
+                                         [](Bench& b) { b.Door(5000); }};
     d[command(CommandId::AddFitsElev)] = {true, [](Bench& b) { b.Window(5000, 1200); }};
     d[command(CommandId::AddFitsCopy)] = {true,
                                           [](Bench& b) {
@@ -445,6 +494,66 @@ TEST(PlacementOnAPlan, ARoomGoesWithItsDoorsWholeOrNotAtAll) {
     EXPECT_EQ(own.Harness().Depth(), 0);
     EXPECT_EQ(own.WallFormula(), u"(10.00+8.00+10.00+8.00)*2.40-AW1");
     own.Audit("the office moved with its own door");
+}
+
+// The office deleted while a door by 建具複壁 stands on the side it shares with its neighbour:
+// the neighbour's wall row still deducts the door, so the door stays whole (both halves of
+// its symbol and its mark), all of it the neighbour's now; the office's half went once with
+// the office, leaving the neighbour half a door with no mark. Copied, the office takes the
+// door whole, each part the copy's, deducted from the copy's wall only.
+TEST(PlacementOnAPlan, ARoomsDeleteLeavesItsSharedDoorToTheNeighbourAndItsCopyTakesItWhole) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "delete");
+        Bench b(false);
+        b.NeighbourRoom();
+        b.SharedDoor();
+        const std::map<std::int16_t, std::u16string> walls = b.WallFormulas();
+        ASSERT_EQ(walls.size(), 2u);
+        const std::int16_t office = b.OfficeRecord();
+        const std::int16_t neighbour = walls.begin()->first == office ? walls.rbegin()->first
+                                                                      : walls.begin()->first;
+        ASSERT_TRUE(walls.at(neighbour).ends_with(u"-AW1"));
+        const auto parts = b.FittingParts();
+        ASSERT_EQ(parts.size(), 3u) << "two halves of the symbol and the mark";
+        const std::int16_t door = parts.front().first;
+        if (!copy) {
+            b.Harness().Dialogs().AnswerMsgBox(forms::vbOK);
+            b.Start(CommandId::DeleteRoom);
+            b.Harness().Click(0, 4000);
+            EXPECT_EQ(b.Harness().Depth(), 0);
+            const auto after = b.WallFormulas();
+            EXPECT_FALSE(after.contains(office));
+            EXPECT_EQ(after.at(neighbour), walls.at(neighbour));
+            EXPECT_EQ(b.FittingParts(), (std::vector<std::pair<std::int16_t, std::int16_t>>(
+                                            3, {door, neighbour})));
+            b.Audit("the office deleted");
+            continue;
+        }
+        b.Start(CommandId::CopyRoom);
+        b.Harness().Click(0, 4000);
+        b.Harness().Enter();
+        b.Harness().Click(0, 0);
+        b.Harness().Dialogs().AnswerForm(
+            "frmCmdRoomDataEdit", [](forms::FormDriver& d) { d.Click("cmdOKAfterCopyRoom"); });
+        b.Start(CommandId::CopyRoomPaste);
+        b.Harness().Click(30000, 0);
+        EXPECT_EQ(b.Harness().Depth(), 0);
+        const auto after = b.WallFormulas();
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_EQ(after.at(office), walls.at(office));
+        EXPECT_EQ(after.at(neighbour), walls.at(neighbour));
+        const std::int16_t copied = after.rbegin()->first;
+        EXPECT_EQ(after.at(copied), walls.at(office));
+        std::vector<std::pair<std::int16_t, std::int16_t>> expected = parts;
+        std::int16_t copiedDoor = 0;
+        for (const auto& [number, rec] : b.FittingParts()) {
+            copiedDoor = std::max(copiedDoor, number);
+        }
+        ASSERT_NE(copiedDoor, door);
+        expected.insert(expected.end(), 3, {copiedDoor, copied});
+        EXPECT_EQ(b.FittingParts(), expected);
+        b.Audit("the office copied");
+    }
 }
 
 } // namespace

@@ -95,8 +95,10 @@ TEST_F(RoomCopy, PutsTheRoomWithItsFittingsDepthLinesAndCarriersOnTheClipboard) 
                                 return b.Bytes();
                             }());
     // Fittings and depth lines by their room fields; the decoys carry the record number only
-    // in their own number's place.
-    const std::int32_t mine[] = {Tagged(u"Fits", 11, 1, 0, r, u"fit-mine"),
+    // in their own number's place. The room's own fitting has a number no decoy has: parts of
+    // one number are one fitting, which the copy takes whole.
+    const std::int32_t mine[] = {Tagged(u"Fits", 11, static_cast<std::int16_t>(r + n + 1), 0, r,
+                                        u"fit-mine"),
                                  Tagged(u"Depth", 5, 1, r, 0, u"depth-mine")};
     const std::int32_t decoy[] = {Tagged(u"Fits", 11, r, 0, n, u"fit-other"),
                                   Tagged(u"Depth", 5, r, n, 0, u"depth-other")};
