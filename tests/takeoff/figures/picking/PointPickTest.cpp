@@ -6,6 +6,7 @@
 
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlRoomPlusMinus.h"
 #include "fittings/FittingPlacement.h"
@@ -70,6 +71,18 @@ TEST_F(PointPickTest, AWideAperturePicksTheElementNearestTheClickInEveryCommands
         }
         return fy == 0.0 ? own : fx == 100.0 ? ownSide : std::int32_t{-1};
     };
+    const auto onLayer = [&](const std::u16string& layer) {
+        for (const std::int32_t e : {neighbour, own, ownSide, arc}) {
+            OnLayer(e, layer);
+        }
+    };
+    const auto wall = [&](double x, double y) {
+        // 建具 placing picks the wall among the figures of the length layers.
+        onLayer(mdlDevelopTools::GetLengthLayerName(0));
+        const std::vector<std::int32_t> picked = fittings::PickFamily(Doc(), u"Length", x, y);
+        onLayer(u"Room");
+        return picked.empty() ? std::int32_t{0} : picked.front();
+    };
     const auto fitting = [&](double x, double y) {
         // 建具 moves and deletes pick their fitting on "Fits".
         for (const std::int32_t e : {neighbour, own, ownSide, arc}) {
@@ -90,6 +103,8 @@ TEST_F(PointPickTest, AWideAperturePicksTheElementNearestTheClickInEveryCommands
         {"area change, right side near its end", 98, 28, areaChangeSide, ownSide},
         {"fitting pick, bottom line", 50, 3, fitting, own},
         {"fitting pick, neighbour's line", 50, 37, fitting, neighbour},
+        {"wall pick for a door, bottom line", 30, 4, wall, own},
+        {"wall pick for a door, the side", 97, 25, wall, ownSide},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pick << " at (" << c.x << "," << c.y << ")");
