@@ -157,11 +157,12 @@ void clsCmdAddDepth::PickWall(frmCADView& form, double x, double y) {
         mdlRoomPlusMinus::SetFamilyLayersSelectable(u"Area");
         const PushedAttributes pushed{doc};
         const SavedSelectMode mode;
-        if (mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 0) > 0) {
+        if (mdlCommon::PickNearestFirst(doc, x, y, 0) > 0) {
             selected = doc.SelectElements();
         }
     }
-    // One candidate per room: the first wall figure of each room in selection order.
+    // One candidate per room: the wall figure of each room nearest the click (the pick leaves
+    // the selection nearest first), the rooms in the order of their nearest figures.
     std::vector<std::int32_t> firsts;
     std::vector<std::int16_t> rooms;
     for (std::int32_t e : selected) {

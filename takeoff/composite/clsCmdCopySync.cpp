@@ -146,7 +146,7 @@ bool clsCmdCopySync::PickShape(frmCADView& form, double x, double y) {
             const std::int16_t types[] = {HatchType};
             mask.Set(ElementMaskScope::Layers, layers);
             mask.Set(ElementMaskScope::Types, types);
-            if (mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 1) >= 1) {
+            if (mdlCommon::PickNearestFirst(doc, x, y, 1) >= 1) {
                 picked = doc.SelectElements();
             }
         }

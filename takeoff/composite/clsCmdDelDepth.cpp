@@ -54,7 +54,7 @@ bool clsCmdDelDepth::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
             mdlRoomPlusMinus::PushAttrAndSetLayer(u"Depth");
             const PushedAttributes pushed{doc};
             const SavedSelectMode mode;
-            if (mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0) > 0) {
+            if (mdlCommon::PickNearestFirst(doc, X, Y, 0) > 0) {
                 selected = doc.SelectElements();
             }
         }

@@ -414,7 +414,7 @@ bool clsCmdSynchroInspect::PickReferenceLine(frmCADView& form, double X, double 
         mdlDevelopTools::ResetLayerStates();
         doc.SetLayerNameInfo(u"Room", true, true, true);
         doc.SetLayerNameInfo(u"RoomName", false, true, true);
-        hits = mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0);
+        hits = mdlCommon::PickNearestFirst(doc, X, Y, 0);
     }
     if (hits < 1) {
         forms::Beep();

@@ -56,11 +56,7 @@ std::int32_t PickAtPoint(frmCADView& form, double x, double y) {
             }
         }
     }
-    std::int32_t picked = 0;
-    {
-        mdlDevelopTools::SelectModeGuard mode(form.Document());
-        picked = vm.Select(false, x, y, x, y);
-    }
+    const std::int32_t picked = mdlCommon::PickNearestFirst(form.Document(), x, y, 0, false);
     vm.PopAttr();
     return picked;
 }

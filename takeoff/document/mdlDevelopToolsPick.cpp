@@ -181,7 +181,7 @@ std::int32_t PickNearestOfTypes(const std::u16string& message,
         }
     };
     SelectModeGuard mode(*doc);
-    const std::int32_t picked = mdlCommon::SelectWithHidden(*doc, false, x, y, x, y, 0);
+    const std::int32_t picked = mdlCommon::PickNearestFirst(*doc, x, y, 0);
     if (picked == 0) {
         refuse();
         mode.Restore();
@@ -189,19 +189,12 @@ std::int32_t PickNearestOfTypes(const std::u16string& message,
         return -1;
     }
     mode.Restore();
-    // The aperture may take in several elements of the types (a wide one takes in the lines of
-    // a neighbouring room): the click names the one nearest it, the first of them in the
-    // selection when none is nearer.
+    // The selection comes nearest the click first: the first of the types is the one clicked.
     std::int32_t best = -1;
-    double nearest = std::numeric_limits<double>::infinity();
     for (const std::int32_t e : doc->SelectElements()) {
-        if (std::find(types.begin(), types.end(), doc->ElementType(e)) == types.end()) {
-            continue;
-        }
-        const double d = DistanceToElement(*doc, e, x, y);
-        if (best < 0 || d < nearest) {
+        if (std::find(types.begin(), types.end(), doc->ElementType(e)) != types.end()) {
             best = e;
-            nearest = d;
+            break;
         }
     }
     if (best > 0) {
@@ -366,8 +359,28 @@ std::uint32_t GetBackColorRgb() {
 
 namespace mdlCommon {
 
-std::int32_t SelectWithHidden(DocumentControl& doc, bool append, double x1, double y1, double x2,
-                              double y2, std::int16_t masked) {
+std::vector<std::int32_t> NearestFirst(DocumentControl& doc, std::vector<std::int32_t> elements,
+                                       double x, double y) {
+    std::vector<std::pair<double, std::int32_t>> weighed;
+    weighed.reserve(elements.size());
+    for (const std::int32_t e : elements) {
+        weighed.emplace_back(mdlDevelopTools::DistanceToElement(doc, e, x, y), e);
+    }
+    std::stable_sort(weighed.begin(), weighed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < weighed.size(); ++i) {
+        elements[i] = weighed[i].second;
+    }
+    return elements;
+}
+
+namespace {
+
+// Selects in the window with the hidden elements shown when asked; `then` runs on the
+// selection before they are hidden again.
+template <typename Then>
+std::int32_t SelectShowingHidden(DocumentControl& doc, bool append, double x1, double y1, double x2,
+                                 double y2, std::int16_t masked, bool withHidden, Then&& then) {
     // Hidden elements are shown for the pick only; they go back into hiding however the pick
     // ends, so an error can never leave them on show. Shown and hidden again outside the undo
     // history: a pick is no change, and must not leave an undo step that changes nothing.
@@ -380,14 +393,44 @@ std::int32_t SelectWithHidden(DocumentControl& doc, bool append, double x1, doub
             }
         }
     } rehide{doc, {}};
-    for (const std::int32_t e : doc.DrawElements()) {
-        if (!doc.GetElementVisible(e)) {
-            rehide.hidden.push_back(e);
-            doc.SetElementVisibleForPick(e, true);
+    if (withHidden) {
+        for (const std::int32_t e : doc.DrawElements()) {
+            if (!doc.GetElementVisible(e)) {
+                rehide.hidden.push_back(e);
+                doc.SetElementVisibleForPick(e, true);
+            }
         }
     }
     mdlDevelopTools::SelectModeGuard mode(doc);
-    return doc.SelectInWindow(append, x1, y1, x2, y2, masked != 0);
+    const std::int32_t count = doc.SelectInWindow(append, x1, y1, x2, y2, masked != 0);
+    then(count);
+    return count;
+}
+
+} // namespace
+
+std::int32_t PickNearestFirst(DocumentControl& doc, double x, double y, std::int16_t masked,
+                              bool withHidden) {
+    return SelectShowingHidden(doc, false, x, y, x, y, masked, withHidden, [&](std::int32_t count) {
+        if (count < 2) {
+            return;
+        }
+        const std::vector<std::int32_t> caught = doc.SelectElements();
+        const std::vector<std::int32_t> ordered = NearestFirst(doc, caught, x, y);
+        if (ordered == caught) {
+            return;
+        }
+        // The selection keeps the order elements join it in.
+        doc.ClearSelect();
+        for (const std::int32_t e : ordered) {
+            doc.AddSelect(e);
+        }
+    });
+}
+
+std::int32_t SelectWithHidden(DocumentControl& doc, bool append, double x1, double y1, double x2,
+                              double y2, std::int16_t masked) {
+    return SelectShowingHidden(doc, append, x1, y1, x2, y2, masked, true, [](std::int32_t) {});
 }
 
 bool GetHatchRecord(std::int32_t elementNo, std::u16string& pattern, std::u16string& density,

@@ -87,6 +87,23 @@ namespace mdlCommon {
 std::int32_t SelectWithHidden(DocumentControl& doc, bool append, double x1, double y1, double x2,
                               double y2, std::int16_t masked);
 
+// The point pick every command's click goes through. Selects what the pick aperture at (x, y)
+// takes in (in select mode 0, the mode given back after; through the element mask when `masked`
+// is not 0; with every hidden element shown for the pick when `withHidden`) and leaves the
+// selection ordered nearest the click first: a wide aperture also takes in the lines of a
+// neighbouring room or wall, and a command that takes the first selected element of the kind
+// it wants must take the one clicked, not the one drawn first. Lines and arcs are weighed by
+// mdlDevelopTools::DistanceToElement; elements of other shapes count as infinitely far, so
+// they follow the weighed ones. Equal distances keep the control's own order, the drawing
+// order (the element drawn earliest first). The control's count.
+// Picks that step through figures lying on each other on repeated clicks
+// (mdlCmdManager::PickOneOfMany) order their candidates themselves and select directly.
+std::int32_t PickNearestFirst(DocumentControl& doc, double x, double y, std::int16_t masked,
+                              bool withHidden = true);
+// The numbers given, nearest (x, y) first, in the order PickNearestFirst leaves its selection.
+std::vector<std::int32_t> NearestFirst(DocumentControl& doc, std::vector<std::int32_t> elements,
+                                       double x, double y);
+
 // The hatch record of a hatch element: true when it is a hatch (type 15) with a stored pattern
 // name; the pattern is emptied first, density and angle are left alone otherwise.
 bool GetHatchRecord(std::int32_t elementNo, std::u16string& pattern, std::u16string& density,

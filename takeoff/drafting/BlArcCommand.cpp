@@ -1,6 +1,8 @@
 // The states of the auxiliary-arc commands: end points, the value dialog, the choice and F8.
 #include "drafting/BlArcCommand.h"
 
+#include "document/mdlDevelopToolsPick.h"
+
 #include "drafting/SupportLineStyle.h"
 #include "drafting/frmBlAddArc.h"
 
@@ -137,7 +139,7 @@ bool BlArcCommand::Choose(frmCADView& form, double x, double y) {
         ElementMaskScope mask(control);
         const std::int16_t arcType[] = {kArcType};
         mask.Set(ElementMaskScope::Types, arcType);
-        hits = control.MaskedSelect(automation::False, x, y, x, y);
+        hits = mdlCommon::PickNearestFirst(form.Document(), x, y, 1, false);
     }
     if (hits <= 0) {
         return false;

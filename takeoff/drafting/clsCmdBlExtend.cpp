@@ -1,6 +1,9 @@
 // Extend of auxiliary lines and arcs: the pick, the new end, F8, Enter and Esc.
 #include "drafting/clsCmdBlExtend.h"
 
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlDevelopToolsPick.h"
+
 #include "drafting/SupportLineStyle.h"
 #include "drafting/mdlSelect.h"
 
@@ -88,7 +91,7 @@ void clsCmdBlExtend::Pick(frmCADView& form, double& x, double& y) {
     std::int32_t found = 0;
     {
         mdlSelect::SupportLineMask mask(control, {kLine, kArc});
-        found = mask.Set() ? control.MaskedSelect(automation::False, x, y, x, y) : 0;
+        found = mask.Set() ? mdlCommon::PickNearestFirst(form.Document(), x, y, 1, false) : 0;
     }
     if (found != 1) {
         return;

@@ -1,6 +1,8 @@
 // The parallel auxiliary line: the reference, the distance dialog, the line or arc and F8.
 #include "drafting/clsCmdBlMakeParaLine.h"
 
+#include "document/mdlDevelopToolsPick.h"
+
 #include "drafting/SupportLineStyle.h"
 #include "drafting/frmBlAddParaHl.h"
 
@@ -142,7 +144,7 @@ bool clsCmdBlMakeParaLine::PickReference(frmCADView& form, double x, double y) {
         control.ClearElementMask();
         const std::array<std::int16_t, 2> types{kLineType, kArcType};
         control.SetElementMask(1, 2, types.data());
-        hits = control.MaskedSelect(automation::False, x, y, x, y);
+        hits = mdlCommon::PickNearestFirst(form.Document(), x, y, 1, false);
         control.ClearElementMask();
     }
     if (hits <= 0) {

@@ -1,6 +1,8 @@
 // Formula text hide: the pick over "String" and the takeoff layers.
 #include "drafting/clsCmdFormulaHide.h"
 
+#include "document/mdlDevelopToolsPick.h"
+
 #include "drafting/CommentLayers.h"
 
 #include "figures/mdlCommonAttributes.h"
@@ -64,7 +66,7 @@ void clsCmdFormulaHide::HideAt(frmCADView& form, double x, double y) {
     control.ClearElementMask();
     control.SetSelectMode(0);
     control.SetElementMask(2, static_cast<std::int16_t>(layers.size()), layers.data());
-    const std::int32_t found = control.MaskedSelect(automation::False, x, y, x, y);
+    const std::int32_t found = mdlCommon::PickNearestFirst(form.Document(), x, y, 1, false);
     control.ClearElementMask();
     if (found > 0) {
         const auto selected = control.GetSelectElements();

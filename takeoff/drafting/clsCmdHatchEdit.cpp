@@ -155,7 +155,7 @@ void clsCmdHatchEdit::PickAndChange(frmCADView& form, double x, double y) {
             control.SetElementMask(2, static_cast<std::int16_t>(layers.size()), layers.data());
             std::int16_t types[] = {kHatchType};
             control.SetElementMask(1, 1, types);
-            found = mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 1);
+            found = mdlCommon::PickNearestFirst(doc, x, y, 1);
         }
     }
     control.ClearElementMask();

@@ -111,7 +111,7 @@ bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
         CommentLayers::Numbers(form.Document(), {u"String", u"Room", u"Fits", u"RoomName"});
     control.SetElementMask(2, static_cast<std::int16_t>(layers.size()), layers.data());
     control.SetSelectMode(0);
-    const std::int32_t found = mdlCommon::SelectWithHidden(form.Document(), false, x, y, x, y, 1);
+    const std::int32_t found = mdlCommon::PickNearestFirst(form.Document(), x, y, 1);
     control.ClearElementMask();
     if (found < 1) {
         mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;

@@ -94,7 +94,7 @@ void WriteCorrectedLength(DocumentControl& doc, std::int32_t number, double leng
 
 // The pick at the single point: the control's aperture decides what lies there.
 std::int32_t PickAt(DocumentControl& doc, double x, double y) {
-    return mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 0);
+    return mdlCommon::PickNearestFirst(doc, x, y, 0);
 }
 
 // Fixed points 1 to n of the rubber band from the first n points of the row.
@@ -258,6 +258,8 @@ bool CheckStartOnRoomLine(double dX, double dY, std::int32_t lngRoomElm) {
     }
     RequireElement(doc, lngRoomElm, "room element");
     const std::int16_t recNo = doc.GetUserAreaInt(lngRoomElm, R::nRecNum.Position);
+    // The selection comes nearest the click first: the first of the room's lines is the side
+    // clicked (a wide aperture also takes in the side meeting it at a corner).
     bool found = false;
     for (std::int32_t n : doc.SelectElements()) {
         if (!IsLine(doc, n) || doc.GetUserAreaInt(n, R::nRecNum.Position) != recNo) {
@@ -275,6 +277,7 @@ bool CheckStartOnRoomLine(double dX, double dY, std::int32_t lngRoomElm) {
             g_nAreaKind = 0;
             CurrentRoomValues.sStair = storey;
         }
+        break;
     }
     return found;
 }

@@ -73,7 +73,7 @@ std::int32_t PickFitting(DocumentControl& doc, double x, double y) {
     {
         mdlRoomPlusMinus::PushAttrAndSetLayer(u"Fits");
         PoppedAttributes pop(doc);
-        if (mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 0) > 0) {
+        if (mdlCommon::PickNearestFirst(doc, x, y, 0) > 0) {
             const std::vector<std::int32_t> selected = doc.SelectElements();
             picked = selected.empty() ? 0 : selected.front();
         }
@@ -83,12 +83,12 @@ std::int32_t PickFitting(DocumentControl& doc, double x, double y) {
 }
 
 std::vector<std::int32_t> PickFamily(DocumentControl& doc, const std::u16string& family, double x,
-                                     double y, double x2, double y2) {
+                                     double y) {
     std::vector<std::int32_t> selected;
     {
         mdlRoomPlusMinus::SetFamilyLayersSelectable(family);
         PoppedAttributes pop(doc);
-        if (mdlCommon::SelectWithHidden(doc, false, x, y, x2, y2, 0) > 0) {
+        if (mdlCommon::PickNearestFirst(doc, x, y, 0) > 0) {
             selected = doc.SelectElements();
         }
     }

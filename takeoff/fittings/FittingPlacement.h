@@ -26,10 +26,11 @@ namespace fittings {
 // The element of layer "Fits" at (x, y), hidden ones included; 0 when none. Leaves the
 // selection empty and the attributes as they were.
 std::int32_t PickFitting(DocumentControl& doc, double x, double y);
-// The elements of the visible layers of a takeoff family ("Length" or "Area") at (x, y), or
-// in the window (x, y)-(x2, y2), in selection order. Leaves the selection empty.
+// The elements of the visible layers of a takeoff family ("Length" or "Area") the pick
+// aperture at (x, y) takes in, nearest the point first (the wall clicked before a neighbour's
+// the aperture also reaches). Leaves the selection empty.
 std::vector<std::int32_t> PickFamily(DocumentControl& doc, const std::u16string& family, double x,
-                                     double y, double x2, double y2);
+                                     double y);
 
 // A wall (or skirting) list in which each room record and detail number appears once.
 struct WallList {

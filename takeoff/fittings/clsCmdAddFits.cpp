@@ -75,7 +75,7 @@ bool clsCmdAddFits::PickWall(frmCADView& form, double x, double y) {
     m_mark.clear();
     m_w = 0.0;
     m_angle = 0.0;
-    const std::vector<std::int32_t> picked = fittings::PickFamily(doc, u"Length", x, y, x, y);
+    const std::vector<std::int32_t> picked = fittings::PickFamily(doc, u"Length", x, y);
     m_walls = {};
     m_skirtings = {};
     for (const std::int32_t e : picked) {

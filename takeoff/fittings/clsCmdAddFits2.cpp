@@ -98,7 +98,7 @@ bool clsCmdAddFits2::FirstWall(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     m_pick[0] = x;
     m_pick[1] = y;
-    const std::vector<std::int32_t> picked = fittings::PickFamily(doc, u"Length", x, y, x, y);
+    const std::vector<std::int32_t> picked = fittings::PickFamily(doc, u"Length", x, y);
     if (picked.empty()) {
         return false;
     }
@@ -139,7 +139,7 @@ bool clsCmdAddFits2::FirstWall(frmCADView& form, double x, double y) {
 
 bool clsCmdAddFits2::SecondWall(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
-    const std::vector<std::int32_t> picked = fittings::PickFamily(doc, u"Length", x, y, x, y);
+    const std::vector<std::int32_t> picked = fittings::PickFamily(doc, u"Length", x, y);
     if (picked.empty()) {
         return false;
     }

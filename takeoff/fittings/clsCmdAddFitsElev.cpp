@@ -191,7 +191,7 @@ bool clsCmdAddFitsElev::PickWall(frmCADView& form, double x, double y) {
     m_mark.clear();
     m_wall = 0;
     m_walls.clear();
-    for (const std::int32_t e : fittings::PickFamily(doc, u"Area", x, y, x, y)) {
+    for (const std::int32_t e : fittings::PickFamily(doc, u"Area", x, y)) {
         if (mdlCommon::IsWallPart(e, u"")) {
             m_walls.push_back(e);
         }

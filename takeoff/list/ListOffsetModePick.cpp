@@ -170,7 +170,7 @@ std::vector<std::int32_t> ListOffsetMode::PickAt(double X, double Y, bool polyli
             types.push_back(PolylineType);
         }
         mask.Set(ElementMaskScope::Types, types);
-        mdlCommon::SelectWithHidden(*doc, false, X, Y, X, Y, 1);
+        mdlCommon::PickNearestFirst(*doc, X, Y, 1);
     }
     if (polylines) {
         double px = X;

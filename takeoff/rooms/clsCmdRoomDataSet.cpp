@@ -747,7 +747,7 @@ bool RoomDefinitionCommand::OnSideCorrection(frmCADView& form, std::int16_t evtI
             mdlCommon::AttrScope attributes(doc);
             mdlDevelopTools::ResetLayerStates();
             doc.SetLayerNameInfo(u"Room", true, true, true);
-            count = mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 0);
+            count = mdlCommon::PickNearestFirst(doc, x, y, 0);
         }
         if (count == 0) {
             forms::Beep();

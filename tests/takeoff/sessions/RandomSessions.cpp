@@ -1559,14 +1559,15 @@ private:
             Start(CommandId::AddFits);
             H().Click(x, y);
             // The wall pick takes, of the room's wall figures within the pick's aperture, the
-            // first in drawing order; when that is no line (the arc of an offset outline half a
-            // metre off) the command goes back to the wall pick without a word after the
-            // chooser, and no door follows the cursor along the wall (the angle snap is off).
-            // A second click there would be a new wall pick with the chooser again: the
-            // estimator gives up.
+            // one nearest the click: the wall line clicked on. Were it another figure the
+            // aperture reaches (the arc of an offset outline half a metre off, drawn earlier),
+            // the command would go back to the wall pick without a word after the chooser, and
+            // no door would follow the cursor along the wall.
             if (H().Depth() == 1 && !H().Velmora().GetAngleMode()) {
-                EscOut();
-                return std::nullopt;
+                throw SessionFailure("the wall pick at (" + Num(x) + "," + Num(y) +
+                                     ") on a wall line of room " +
+                                     std::to_string(room->RecordNo) +
+                                     " took no line: no door follows the cursor");
             }
             H().Click(x, y);
             // A door that cannot stand there (another in the way) is not placed: the command
