@@ -164,6 +164,10 @@ bool IsFileInUse(const std::u16string& path) {
     return !path.empty() && files::ProbeFileLock(PathOf(path)) == files::LockStatus::HeldByOther;
 }
 
+bool IsFileHeldByAnother(const std::u16string& path) {
+    return !HoldsDrawingLock(path) && IsFileInUse(path);
+}
+
 bool IsAnotherInstanceRunning() {
     const std::filesystem::path lockPath = ProgramFile(kInstanceLockName);
     if (InstanceLock().IsLocked() && InstanceLock().Path() == lockPath) {

@@ -47,6 +47,11 @@ bool ClaimDrawingFileForSave(const std::u16string& path, std::u16string* why = n
 // keeps on its current drawing). A file that cannot be opened at all (missing, no permission)
 // is not "in use": the load that follows reports that failure in its own words.
 bool IsFileInUse(const std::u16string& path);
+// True when the file is locked by another copy of the program: locked, and not by the drawing
+// lock this copy holds (whatever the drawing is named now). What a save-as over an existing
+// file asks before it writes there: this copy's own lock (the file it opened or last saved,
+// the automatic save's among them) is no other user's.
+bool IsFileHeldByAnother(const std::u16string& path);
 // True, after the message "このアプリケーションを複数起動することはできません", when another
 // copy of the program holds the instance lock in the program folder; otherwise this copy takes
 // it for the rest of its life and answers false.

@@ -114,9 +114,10 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
             continue;
         }
         // Another copy of the program has that drawing open: writing over it would lose the
-        // work of one of the two.
-        if (!drawingfile::IsSameFile(target, drawingfile::CurrentDrawingFilePath()) &&
-            mdlDevelopTools::IsFileInUse(target)) {
+        // work of one of the two. The lock this copy holds is asked about, not the drawing's
+        // present name: a drawing renamed since its file was written (an unnamed drawing
+        // saved automatically, then named in 基本情報) still holds that file's lock.
+        if (mdlDevelopTools::IsFileHeldByAnother(target)) {
             forms::MsgBox(u"他の人が編集中の図面のため、保存できません", forms::vbExclamation);
             continue;
         }
@@ -126,8 +127,8 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     const std::u16string oldStoredName = control.GetUserAreaStr(90).toStdU16String();
     const std::u16string oldName = mdlGlobal::g_sDrawingName;
     const std::u16string oldFolder = mdlGlobal::g_sDataFolder;
-    const std::u16string oldPath =
-        oldName.empty() ? std::u16string() : drawingfile::CurrentDrawingFilePath();
+    // The file this copy holds locked now (its name may be the drawing's earlier one).
+    const std::u16string oldPath = mdlDevelopTools::LockedDrawingPath();
 
     // The backup copy and the save work on the new name and folder.
     mdlCommon::WriteDrawingNameField(Form->Document(), newName);

@@ -482,6 +482,36 @@ TEST_F(FileCommandsTest, SaveAsRefusalsShowTheDialogAgainAndCancelSavesNothing) 
     EXPECT_EQ(files, 3U);
 }
 
+// The lock this copy holds is no other user's, whatever the drawing is called now: a drawing
+// whose file was written (the automatic save of a drawing not yet saved by name) and that was
+// then renamed in 基本情報 saves as over that very file after the overwrite question alone. A
+// file another copy holds stays refused in the same dialog.
+TEST_F(FileCommandsTest, SaveAsOverTheFileThisCopyHoldsUnderAnotherNameSaves) {
+    QuietTakeoff();
+    m_h.AddLine(0, 0, 10, 0);
+    const fs::path own = BindTo(u"PLAN1");
+    mdlGlobal::g_sDrawingName = u"RENAMED";
+    WriteFile(m_data / "BUSY.QDX", "drawing open elsewhere");
+    LockingProcess otherCopy(m_data / "BUSY.QDX");
+    forms::ScriptedModalSeam& seam = m_h.Dialogs();
+    AnswerFile(m_data / "BUSY.QDX");
+    seam.AnswerMsgBox(forms::vbYes, u"指定のファイルは既に存在します。上書き保存しますか？");
+    seam.AnswerMsgBox(forms::vbOK, u"他の人が編集中の図面のため、保存できません");
+    AnswerFile(own);
+    seam.AnswerMsgBox(forms::vbYes, u"指定のファイルは既に存在します。上書き保存しますか？");
+    m_h.Start(121);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{
+                              u"指定のファイルは既に存在します。上書き保存しますか？",
+                              u"他の人が編集中の図面のため、保存できません",
+                              u"指定のファイルは既に存在します。上書き保存しますか？"}));
+    EXPECT_EQ(ReadFile(m_data / "BUSY.QDX"), "drawing open elsewhere");
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    EXPECT_EQ(View().GetUserAreaStr(90).toStdU16String(), u"PLAN1");
+    EXPECT_FALSE(OtherProcessCanLock(own));
+    EXPECT_TRUE(mdlDevelopTools::HoldsDrawingLock(Wide(own)));
+}
+
 // The drawing name field holds 39 bytes of code page 932. Save-as refuses a name it cannot
 // hold whole; a drawing opened from such a file keeps saving into that file, also after the
 // basic information was confirmed with the name shown cut.

@@ -142,6 +142,33 @@ TEST_F(FileGuardsTest, InUseOnlyWhenSomeoneElseHoldsTheLock) {
     EXPECT_FALSE(mdlDevelopTools::IsFileInUse(u""));
 }
 
+// Held by another copy: locked, and not by this copy's drawing lock. Its own lock counts as
+// its own whatever the drawing is named now; a lock another process holds counts, also while
+// this copy holds its drawing lock on another file.
+TEST_F(FileGuardsTest, HeldByAnotherIsSomeoneElsesLockNotThisCopysOwn) {
+    const fs::path drawing = m_folder / "PLAN1.QDX";
+    const fs::path busy = m_folder / "BUSY.QDX";
+    WriteFile(drawing, "drawing");
+    WriteFile(busy, "drawing");
+    ASSERT_TRUE(mdlDevelopTools::LockDrawingFile(Wide(drawing)));
+    mdlGlobal::g_sDataFolder = Wide(m_folder);
+    mdlGlobal::g_sDrawingName = u"RENAMED";
+    EXPECT_TRUE(mdlDevelopTools::IsFileInUse(Wide(drawing)));
+    EXPECT_FALSE(mdlDevelopTools::IsFileHeldByAnother(Wide(drawing)));
+    {
+        LockingProcess other(busy);
+        EXPECT_TRUE(mdlDevelopTools::IsFileHeldByAnother(Wide(busy)));
+    }
+    EXPECT_FALSE(mdlDevelopTools::IsFileHeldByAnother(Wide(busy)));
+    EXPECT_FALSE(mdlDevelopTools::IsFileHeldByAnother(Wide(m_folder / "NONE.QDX")));
+    EXPECT_FALSE(mdlDevelopTools::IsFileHeldByAnother(u""));
+    // Released, the file is free; taken by another process, it is theirs.
+    mdlDevelopTools::UnlockDrawingFile();
+    EXPECT_FALSE(mdlDevelopTools::IsFileHeldByAnother(Wide(drawing)));
+    LockingProcess other(drawing);
+    EXPECT_TRUE(mdlDevelopTools::IsFileHeldByAnother(Wide(drawing)));
+}
+
 TEST_F(FileGuardsTest, SecondInstanceIsRefusedWithMessage) {
     const fs::path lockFile = m_folder / "Tolvane.lock";
     {
