@@ -4,8 +4,10 @@
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
+#include "document/RecordFieldRules.h"
 #include "document/RoomRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -281,6 +283,24 @@ void UpdateMaxRoomRecordNo() {
             }
         }
     }
+}
+
+std::int16_t NextFreeRoomNo(std::int16_t after, const std::function<bool(std::int16_t)>& taken) {
+    const FieldNumber::Rule& rule = *RecordFieldRules::RoomNo().Number;
+    const int low = static_cast<int>(rule.Min.value_or(0));
+    const int high = static_cast<int>(rule.Max.value_or(9999));
+    const int next = static_cast<int>(after) + 1;
+    for (int n = std::max(next, low); n <= high; ++n) {
+        if (!taken(static_cast<std::int16_t>(n))) {
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    for (int n = std::max(low, 1); n < std::min(next, high + 1); ++n) {
+        if (!taken(static_cast<std::int16_t>(n))) {
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    return after;
 }
 
 bool FindRoomNo(std::int16_t roomNo) {

@@ -54,6 +54,11 @@ void UpdateMaxRoomRecordNo();
 // roomNo != 0: whether a room-name text carries that room number. roomNo == 0: sets
 // CurrentRoomValues.nRoomNo to the highest room number there and answers false.
 bool FindRoomNo(std::int16_t roomNo);
+// The number a new room (a room defined or a copy pasted) is given: the first one after `after`
+// that `taken` refuses not and the room-number field takes; past the field's top, the first free
+// one from 1. A number the field refuses would leave the room's dialog unable to take what it
+// shows. `after` itself when every number is taken.
+std::int16_t NextFreeRoomNo(std::int16_t after, const std::function<bool(std::int16_t)>& taken);
 
 // Brings a drawing of the program's own format, just loaded, to format version 2: a drawing
 // without a version marker on layer 255 gets the layer table and its room-name strings moved

@@ -226,7 +226,7 @@ bool clsCmdCopyRoomPaste::HiddenPaste(frmCADView& form) {
     doc.Delete(probe);
 
     // A number the drawing uses, or one this paste already gave out, is replaced by the next
-    // number above the drawing's highest.
+    // free number above the drawing's highest (past the number field's top, from the bottom).
     mdlDevelopTools::UpdateMaxRoomRecordNo();
     mdlDevelopTools::FindRoomNo(0);
     std::int16_t current = CurrentRoomValues.nRoomNo;
@@ -236,9 +236,9 @@ bool clsCmdCopyRoomPaste::HiddenPaste(frmCADView& form) {
     for (const std::int16_t source : sourceRoomNos) {
         std::int16_t target = source;
         if (mdlDevelopTools::FindRoomNo(source) || given.contains(source)) {
-            do {
-                ++current;
-            } while (given.contains(current) || mdlDevelopTools::FindRoomNo(current));
+            current = mdlDevelopTools::NextFreeRoomNo(current, [&given](std::int16_t n) {
+                return given.contains(n) || mdlDevelopTools::FindRoomNo(n);
+            });
             target = current;
         }
         given.insert(target);

@@ -329,25 +329,11 @@ bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {
 }
 
 std::int16_t RoomDataDialog::ProposedRoomNumber() const {
-    // One more than the last room's number; where another room has it, or the number field
-    // ends before it, the next free number after it, then the first free one from the
-    // bottom: a proposal OK would refuse leaves the estimator to find a free number alone.
-    const FieldNumber::Rule& rule = *RecordFieldRules::RoomNo().Number;
-    const int low = static_cast<int>(rule.Min.value_or(0));
-    const int high = static_cast<int>(rule.Max.value_or(9999));
-    const int next = static_cast<int>(CurrentRoomValues.nRoomNo) + 1;
+    // One more than the last room's number, or the next free one the number field takes: OK
+    // refuses a number another room has or the field does not take.
     const std::set<std::int16_t> taken = TakenRoomNumbers();
-    for (int n = std::max(next, low); n <= high; ++n) {
-        if (!taken.contains(static_cast<std::int16_t>(n))) {
-            return static_cast<std::int16_t>(n);
-        }
-    }
-    for (int n = std::max(low, 1); n < std::min(next, high + 1); ++n) {
-        if (!taken.contains(static_cast<std::int16_t>(n))) {
-            return static_cast<std::int16_t>(n);
-        }
-    }
-    return static_cast<std::int16_t>(std::clamp(next, low, high));
+    return mdlDevelopTools::NextFreeRoomNo(
+        CurrentRoomValues.nRoomNo, [&taken](std::int16_t n) { return taken.contains(n); });
 }
 
 bool RoomDataDialog::CheckInput() {

@@ -1829,5 +1829,15 @@ TEST(SessionScenario, ANewRoomAfterRoom9999OpensWithANumberItsDialogTakes) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// The same one step away (seed 73100052): a copy of room 9999 pasted gave the copy 10000, and its
+// data dialog opened with a number its field refuses. A copy takes the next free number too.
+TEST(SessionScenario, ACopyOfRoom9999IsNumberedAsItsDialogTakes) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(73100052u, {
+        {Kind::TypedValue, 8, 2, 0, 0, 0, 0, 0, u"9999"},
+        {Kind::RoomCopy, -1, 4, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
