@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::int16_t LineType = 2;
 constexpr std::int16_t ArcType = 4;
+constexpr std::int16_t PolylineType = 5;
 constexpr std::int16_t HatchType = 15;
 
 struct SavedMode {
@@ -101,13 +103,28 @@ bool EndsTouch(const std::pair<Point, Point>& a, const std::pair<Point, Point>& 
 namespace mdlDevelopTools {
 
 double DistanceToElement(DocumentControl& doc, std::int32_t e, double x, double y) {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    if (doc.GetLineData(e, x1, y1, x2, y2)) {
+    const auto toSegment = [x, y](double x1, double y1, double x2, double y2) {
         const double dx = x2 - x1, dy = y2 - y1;
         const double length2 = dx * dx + dy * dy;
         const double t =
             length2 > 0.0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / length2, 0.0, 1.0) : 0.0;
         return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
+    };
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    if (doc.GetLineData(e, x1, y1, x2, y2)) {
+        return toSegment(x1, y1, x2, y2);
+    }
+    // A polyline by its nearest segment: a fitting's symbol is one, and two doors side by side
+    // both lie within the aperture of a click on either; unweighed, the pick would take
+    // whichever the drawing lists first, and the command would act on the neighbour.
+    std::vector<double> xs, ys;
+    if (doc.ElementType(e) == PolylineType && doc.GetPolyData(e, xs, ys) && !xs.empty() &&
+        xs.size() == ys.size()) {
+        double nearest = std::hypot(x - xs.front(), y - ys.front());
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            nearest = std::min(nearest, toSegment(xs[i], ys[i], xs[i + 1], ys[i + 1]));
+        }
+        return nearest;
     }
     double cx = 0.0, cy = 0.0, r = 0.0, start = 0.0, end = 0.0;
     if (doc.ElementType(e) == ArcType && doc.GetArcData(e, cx, cy, r, start, end)) {

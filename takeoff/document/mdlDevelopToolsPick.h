@@ -53,8 +53,9 @@ std::int32_t PickElementOfType(const std::u16string& message, std::int16_t type,
 std::int32_t PickNearestOfTypes(const std::u16string& message,
                                 std::span<const std::int16_t> types, double x, double y,
                                 bool quiet);
-// How far (x, y) lies from line or arc e (the arc itself, not its whole circle); infinity for
-// an element of another type, whose shape a pick does not weigh.
+// How far (x, y) lies from line, arc or polyline e (the arc itself, not its whole circle; the
+// polyline's nearest segment); infinity for an element of another type, whose shape a pick
+// does not weigh.
 double DistanceToElement(DocumentControl& doc, std::int32_t e, double x, double y);
 // The index of the first selected element of the type; -1 when none.
 std::int32_t FindSelectedByType(std::int16_t type);

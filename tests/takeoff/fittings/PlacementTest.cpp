@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -256,6 +257,43 @@ TEST_F(PlanPlacement, MoveKeepsTheRecordAndTheDeduction) {
     H().Dialogs().AnswerMsgBox(forms::vbYes);
     H().Click(7000, 0);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+}
+
+// Two fittings of one mark side by side, both within the aperture of a click on either: the
+// move takes the one clicked (its symbol nearest the click), not whichever the drawing lists
+// first, and the other stays where it stood.
+TEST_F(PlanPlacement, MoveTakesTheFittingClickedOfTwoSideBySide) {
+    const std::int32_t wall = Wall();
+    Place(u"AW1", 5000, 5000, 1500);
+    Place(u"AW1", 6000, 6000, 1500);
+    const auto extent = [this](std::int16_t number) {
+        for (const std::int32_t e : FitsElements()) {
+            std::vector<double> xs, ys;
+            if (FittingRecord::Read(Doc().ReadElementArea(e)).nFitsNo == number &&
+                Doc().GetPolyData(e, xs, ys) && !xs.empty()) {
+                return std::make_pair(*std::min_element(xs.begin(), xs.end()),
+                                      *std::max_element(xs.begin(), xs.end()));
+            }
+        }
+        return std::make_pair(0.0, 0.0);
+    };
+    ASSERT_EQ(extent(1), std::make_pair(4550.0, 5450.0));
+    ASSERT_EQ(extent(2), std::make_pair(5550.0, 6450.0));
+    // Each clicked inside its symbol near the gap between them (the fitting the drawing lists
+    // first is the left one).
+    for (const auto& [clicked, number] : {std::pair{5600.0, 2}, std::pair{5400.0, 1}}) {
+        const auto before = extent(static_cast<std::int16_t>(number));
+        const auto other = extent(static_cast<std::int16_t>(3 - number));
+        H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
+        H().Click(clicked, 0);
+        H().Click(clicked + 2000, 0);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(extent(static_cast<std::int16_t>(number)),
+                  std::make_pair(before.first + 2000, before.second + 2000))
+            << "fitting " << number;
+        EXPECT_EQ(extent(static_cast<std::int16_t>(3 - number)), other) << "fitting " << number;
+    }
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1-AW1");
 }
 
 // A wall both rooms share asks which room's wall it is. ｷｬﾝｾﾙ and Esc go back to the wall
