@@ -13,6 +13,7 @@
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
+#include <functional>
 #include <algorithm>
 
 namespace mdlCommon {
@@ -247,10 +248,15 @@ void SetRoomItemLookup(RoomItemLookup lookup) {
     ItemLookup() = std::move(lookup);
 }
 
-std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
-                                std::int32_t except) {
+namespace {
+
+// Walks the slots of row detailNum of room recNum on its figures other than `except` until
+// `stop` answers true for one.
+void WalkRowSlots(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                  std::int32_t except,
+                  const std::function<bool(std::int32_t element, std::int32_t slot)>& stop) {
     if (recNum == 0 || detailNum == 0) {
-        return {};
+        return;
     }
     FigureIndex& index = doc.Index();
     for (const std::int32_t e : index.ElementsOfRoom(doc, recNum)) {
@@ -259,37 +265,33 @@ std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::
             continue;
         }
         for (std::int32_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
-            if (index.DetailNo(e, k) == detailNum) {
-                return doc.ReadElementStr(e, T::sDeductionKeys.Position + T::SlotOffset(k));
+            if (index.DetailNo(e, k) == detailNum && stop(e, k)) {
+                return;
             }
         }
     }
-    return {};
+}
+
+} // namespace
+
+std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                                std::int32_t except) {
+    std::u16string keys;
+    WalkRowSlots(doc, recNum, detailNum, except, [&](std::int32_t e, std::int32_t k) {
+        keys = doc.ReadElementStr(e, T::sDeductionKeys.Position + T::SlotOffset(k));
+        return true;
+    });
+    return keys;
 }
 
 std::int16_t RowMemberCode(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
                            std::int32_t except) {
-    if (recNum == 0 || detailNum == 0) {
-        return 0;
-    }
-    FigureIndex& index = doc.Index();
-    for (const std::int32_t e : index.ElementsOfRoom(doc, recNum)) {
-        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
-        if (e == except || kind < 0 || kind > 2) {
-            continue;
-        }
-        for (std::int32_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
-            if (index.DetailNo(e, k) != detailNum) {
-                continue;
-            }
-            const std::int16_t code =
-                doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position + T::SlotOffset(k));
-            if (code != 0) {
-                return code;
-            }
-        }
-    }
-    return 0;
+    std::int16_t code = 0;
+    WalkRowSlots(doc, recNum, detailNum, except, [&](std::int32_t e, std::int32_t k) {
+        code = doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position + T::SlotOffset(k));
+        return code != 0;
+    });
+    return code;
 }
 
 void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {

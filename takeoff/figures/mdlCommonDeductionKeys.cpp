@@ -148,12 +148,12 @@ std::vector<std::u16string> TermForms(const std::u16string& term) {
     return forms;
 }
 
-std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::u16string& keys,
-                          const std::u16string& formula) {
-    const std::vector<std::int16_t> listed = DeductionKeys(keys);
-    if (listed.empty()) {
-        return keys;
-    }
+namespace {
+
+// The term each listed source (a row of the room, by its detail number) posts to the rows it is
+// deducted from, as posted.
+std::map<std::int16_t, std::u16string> PostedTerms(DocumentControl& doc, std::int16_t recNum,
+                                                   const std::vector<std::int16_t>& listed) {
     std::map<std::int16_t, std::u16string> terms;
     for (const std::int32_t e : doc.Index().ElementsOfRoom(doc, recNum)) {
         const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
@@ -162,15 +162,28 @@ std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::
         }
         for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
             const std::int16_t d = doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
-            if (d != 0 && std::find(listed.begin(), listed.end(), d) != listed.end() &&
-                !terms.contains(d)) {
-                const std::u16string t = SourceTerm(doc, e, k);
-                if (!t.empty()) {
-                    terms.emplace(d, t);
-                }
+            if (d == 0 || terms.contains(d) ||
+                std::find(listed.begin(), listed.end(), d) == listed.end()) {
+                continue;
+            }
+            const std::u16string t = SourceTerm(doc, e, k);
+            if (!t.empty()) {
+                terms.emplace(d, t);
             }
         }
     }
+    return terms;
+}
+
+} // namespace
+
+std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::u16string& keys,
+                          const std::u16string& formula) {
+    const std::vector<std::int16_t> listed = DeductionKeys(keys);
+    if (listed.empty()) {
+        return keys;
+    }
+    const std::map<std::int16_t, std::u16string> terms = PostedTerms(doc, recNum, listed);
     // Each key claims one standing term of its source, in any of the term's forms.
     std::map<std::u16string, int> used;
     std::vector<std::int16_t> held;
@@ -268,25 +281,7 @@ std::u16string TakeSourceTermsOut(DocumentControl& doc, std::int16_t recNum,
     if (listed.empty() || recNum == 0) {
         return taken;
     }
-    // Each source's term as posted.
-    std::map<std::int16_t, std::u16string> terms;
-    for (const std::int32_t e : doc.Index().ElementsOfRoom(doc, recNum)) {
-        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
-        if (kind < 0 || kind > 2) {
-            continue;
-        }
-        for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
-            const std::int16_t d = doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
-            if (d == 0 || terms.contains(d) ||
-                std::find(listed.begin(), listed.end(), d) == listed.end()) {
-                continue;
-            }
-            const std::u16string t = SourceTerm(doc, e, k);
-            if (!t.empty()) {
-                terms.emplace(d, t);
-            }
-        }
-    }
+    const std::map<std::int16_t, std::u16string> terms = PostedTerms(doc, recNum, listed);
     for (const std::int16_t key : listed) {
         const auto term = terms.find(key);
         if (term == terms.end()) {

@@ -762,16 +762,26 @@ std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
     return touched;
 }
 
-PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32_t>& elements) {
-    for (const TouchedFitting& fit : FittingsTouched(doc, elements)) {
+namespace {
+
+// Tells the placement observer (the enumeration test's) what a carrying command decided of a
+// fitting it touches.
+void Observe(const TouchedFitting& fit, PlacementFault fault) {
+    if (Observer()) {
         SourcePlacement placement;
         placement.Source = PlacedSource::Fitting;
         placement.Own = fit.Own;
         placement.Hosts = fit.Hosts;
+        Observer()(placement, fault);
+    }
+}
+
+} // namespace
+
+PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32_t>& elements) {
+    for (const TouchedFitting& fit : FittingsTouched(doc, elements)) {
         const PlacementFault fault = fit.Whole ? PlacementFault::None : PlacementFault::LeftBehind;
-        if (Observer()) {
-            Observer()(placement, fault);
-        }
+        Observe(fit, fault);
         if (!fit.Whole) {
             return {fault, 0};
         }
@@ -788,13 +798,7 @@ std::vector<std::int32_t> WithWholeFittings(DocumentControl& doc,
                 whole.push_back(e);
             }
         }
-        SourcePlacement placement;
-        placement.Source = PlacedSource::Fitting;
-        placement.Own = fit.Own;
-        placement.Hosts = fit.Hosts;
-        if (Observer()) {
-            Observer()(placement, PlacementFault::None);
-        }
+        Observe(fit, PlacementFault::None);
     }
     return whole;
 }
@@ -803,13 +807,7 @@ std::vector<std::int32_t> LeavingSharedFittings(DocumentControl& doc,
                                                 const std::vector<std::int32_t>& elements) {
     std::vector<std::int32_t> gone = elements;
     for (const TouchedFitting& fit : FittingsTouched(doc, elements)) {
-        SourcePlacement placement;
-        placement.Source = PlacedSource::Fitting;
-        placement.Own = fit.Own;
-        placement.Hosts = fit.Hosts;
-        if (Observer()) {
-            Observer()(placement, PlacementFault::None);
-        }
+        Observe(fit, PlacementFault::None);
         if (fit.HostsLeft.empty()) {
             // No row that stays deducts it: it goes whole, none of it left without its term.
             for (const std::int32_t e : fit.Own) {
