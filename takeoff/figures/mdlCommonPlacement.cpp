@@ -430,7 +430,7 @@ Reach ReachAlong(double ax, double ay, double dx, double dy, double len, const O
 // A source given by its outline (a fitting's symbol across a wall line) covers on the line
 // the stretch between the feet of its points on the line's segment nearest its centre: that
 // stretch, its ends unclamped, so that a stretch past the line's end lies off it. Empty for a
-// source far from the line, or through it the other way.
+// source beside the line (not across it), far from it, or through it the other way.
 Outline Footprint(const Outline& line, const Outline& source) {
     double cx = 0.0, cy = 0.0;
     for (std::size_t i = 0; i < source.xs.size(); ++i) {
@@ -456,6 +456,14 @@ Outline Footprint(const Outline& line, const Outline& source) {
         return {};
     }
     const auto [lo, hi, below, above] = ReachAlong(ax, ay, dx, dy, len, source);
+    // A symbol stands on a plan's line only where it lies across it, as a door across its
+    // wall: one wholly beside the line, however near, stands in no opening of it. An
+    // elevation's window stands on its floor line, touching it from above.
+    const bool reaches = GetDrawingMode() == 1 ? below <= 2.0 * Touch && above >= -2.0 * Touch
+                                               : below < -Touch && above > Touch;
+    if (!reaches) {
+        return {};
+    }
     // On a plan a symbol through the line runs along it, as a door across its wall does. One
     // through it the other way (a door turned a quarter over a side it does not open in)
     // covers only its thickness of the line and would be deducted from a wall it stands in no

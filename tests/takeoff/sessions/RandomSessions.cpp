@@ -1748,7 +1748,12 @@ private:
                 return std::nullopt;
             }
             const double along = std::clamp(a.U * length, 550.0, length - 550.0) / length;
-            const double x = l[0] + (l[2] - l[0]) * along, y = l[1] + (l[3] - l[1]) * along;
+            // Room 10 and 11 (the room is no part of a move) aim beside the wall: 150 mm to
+            // one side, 550 mm to the other. The door would land wholly off the line, on no
+            // wall; the check refuses it.
+            const double off = a.Room == 10 ? 150.0 : a.Room == 11 ? -550.0 : 0.0;
+            const double x = l[0] + (l[2] - l[0]) * along - (l[3] - l[1]) / length * off;
+            const double y = l[1] + (l[3] - l[1]) * along + (l[2] - l[0]) / length * off;
             const bool move = a.What == Kind::FitMove;
             Start(move ? CommandId::AddFitsMove : CommandId::AddFitsCopy);
             H().Click(fit.X, fit.Y);

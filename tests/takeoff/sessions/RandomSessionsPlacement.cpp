@@ -30,10 +30,11 @@ std::vector<Action> Actions(std::mt19937_64& rng, bool elevation) {
             actions.push_back({Kind::PlaceAcross, room, 2, Pick(rng, 0, 3), u, v, 0, 0, u""});
             break;
         case 1:
-            // A door copied or moved onto another.
+            // A door copied or moved onto another (on the wall: a move's room 10 and 11 aim
+            // beside it).
             actions.push_back({Kind::FitPlace, room, 0, 0, u, 0, 0, 0, u""});
             actions.push_back({Kind::FitPlace, room, 0, 0, 1.0 - u, 0, 0, 0, u""});
-            actions.push_back({Pick(rng, 0, 1) == 0 ? Kind::FitCopy : Kind::FitMove, room,
+            actions.push_back({Pick(rng, 0, 1) == 0 ? Kind::FitCopy : Kind::FitMove, room % 10,
                                Pick(rng, 0, 9), 0, u, 0, 0, 0, u""});
             break;
         default:

@@ -19,6 +19,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -231,6 +232,36 @@ public:
         H().Click(10000, 2000);
         H().Click(10000, 2000);
         H().Click(11000, -1500);
+    }
+
+    VelmoraDocumentControl& Drawing() { return Doc(); }
+    // The wall row's lines: the office's sides the wall was measured by.
+    std::vector<std::int32_t> WallLines() {
+        std::vector<std::int32_t> lines;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            const std::int16_t type = Doc().ElementType(e);
+            if ((type == 2 || type == 5) && OfWallRow(e, WallDetail())) {
+                lines.push_back(e);
+            }
+        }
+        return lines;
+    }
+    // The extent of the door's symbol: its drawn elements on "Fits", the mark aside.
+    std::array<double, 4> SymbolBox() {
+        std::array<double, 4> box{1e18, 1e18, -1e18, -1e18};
+        std::int16_t layer = -1;
+        bool a = false, v = false, sel = false;
+        Doc().GetLayerNameInfo(u"Fits", layer, a, v, sel);
+        for (const std::int32_t e : Doc().LayerElements(layer)) {
+            std::vector<double> xs, ys;
+            if (Doc().ElementType(e) != 11 && Doc().GetPolyData(e, xs, ys)) {
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    box = {std::min(box[0], xs[i]), std::min(box[1], ys[i]),
+                           std::max(box[2], xs[i]), std::max(box[3], ys[i])};
+                }
+            }
+        }
+        return box;
     }
 
 private:
@@ -553,6 +584,59 @@ TEST(PlacementOnAPlan, ARoomsDeleteLeavesItsSharedDoorToTheNeighbourAndItsCopyTa
         expected.insert(expected.end(), 3, {copiedDoor, copied});
         EXPECT_EQ(b.FittingParts(), expected);
         b.Audit("the office copied");
+    }
+}
+
+// A door's symbol stands on a wall line where it lies across it, as the door across its wall.
+// Wholly beside the line it stands on no wall, however near: the wall would deduct a door
+// that is not in it. Asked of the check (a door's opening 1200 by 100 centred that far off
+// the office's bottom side) and of 建具移動 (the door moved that far off the side).
+TEST(PlacementOnAPlan, ADoorBesideItsWallIsOnNoWall) {
+    Bench b(false);
+    b.Door(3000);
+    const std::u16string wall = b.WallFormula();
+    ASSERT_TRUE(wall.ends_with(u"-AW1"));
+    const std::vector<std::int32_t> lines = b.WallLines();
+    ASSERT_FALSE(lines.empty());
+    struct Case {
+        double offset; // of the centre from the side, into the room
+        bool on;
+    };
+    const Case cases[] = {{0, true}, {30, true}, {100, false}, {550, false}, {999, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("offset " + std::to_string(static_cast<int>(c.offset)));
+        mdlCommon::SourcePlacement p;
+        p.Source = mdlCommon::PlacedSource::Fitting;
+        p.Hosts = lines;
+        p.Xs = {6400, 7600, 7600, 6400};
+        p.Ys = {c.offset - 50, c.offset - 50, c.offset + 50, c.offset + 50};
+        EXPECT_EQ(mdlCommon::CheckPlacement(b.Drawing(), p).Fault,
+                  c.on ? mdlCommon::PlacementFault::None : mdlCommon::PlacementFault::OffHost);
+    }
+    // The move, the refusals first: each leaves the door where it stood.
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+        if (it->offset == 30) {
+            continue;
+        }
+        SCOPED_TRACE("moved " + std::to_string(static_cast<int>(it->offset)) + " off");
+        const std::array<double, 4> before = b.SymbolBox();
+        const double cx = (before[0] + before[2]) / 2, cy = (before[1] + before[3]) / 2;
+        if (!it->on) {
+            b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
+        }
+        b.Start(CommandId::AddFitsMove);
+        b.Harness().Click(cx, cy);
+        b.Harness().Click(cx + 3000, cy + it->offset);
+        if (b.Harness().Depth() > 0) {
+            b.Harness().Esc();
+        }
+        EXPECT_EQ(b.Harness().Depth(), 0);
+        EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(b.WallFormula(), wall);
+        const std::array<double, 4> after = b.SymbolBox();
+        EXPECT_NEAR(after[0], before[0] + (it->on ? 3000 : 0), 1.0);
+        EXPECT_NEAR(after[1], before[1], 1.0);
+        b.Audit("the door moved " + std::to_string(static_cast<int>(it->offset)) + " off");
     }
 }
 
