@@ -50,7 +50,9 @@ TEST(TypedAreaScenario, CommandsOnARoomOfATypedAreaFormulaHoldTheRules) {
     };
     for (const Action& follower : followers) {
         const sessiontest::Outcome o =
-            sessiontest::ReplayGenerated(70300189u, {typed, follower, {Kind::Undo}, {Kind::Redo}});
+            sessiontest::ReplayGenerated(
+                70300189u, {typed, follower, {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+                            {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""}});
         EXPECT_FALSE(o.Failed) << o.Message;
         for (const std::string& line : o.Log) {
             EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
