@@ -294,6 +294,16 @@ std::int16_t RowMemberCode(DocumentControl& doc, std::int16_t recNum, std::int16
     return code;
 }
 
+std::optional<std::u16string> RowMemo(DocumentControl& doc, std::int16_t recNum,
+                                      std::int16_t detailNum, std::int32_t except) {
+    std::optional<std::u16string> memo;
+    WalkRowSlots(doc, recNum, detailNum, except, [&](std::int32_t e, std::int32_t k) {
+        memo = doc.ReadElementStr(e, T::sMemo.Position + T::SlotOffset(k));
+        return true;
+    });
+    return memo;
+}
+
 void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {
     DocumentControl* doc = CurrentDocument();
     if (elementNo == 0) {
@@ -331,6 +341,14 @@ void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {
             WriteDouble(e.Area(), T::dFactor, factor);
             WriteStr(e.Area(), T::sMemo, memo);
         }
+    }
+    // The memo is the row's, one over all its figures (the list may have changed it from the
+    // item's) where the figure joins a row: the list, the file and the print show the row's
+    // memo from whichever figure they meet first. Height and factor stay the figure's own: a
+    // range posted again to a wall is times the height it is posted with.
+    if (const std::optional<std::u16string> memo =
+            RowMemo(*doc, ReadInt(e.Area(), R::nRecNum), v.nDetailNum, elementNo)) {
+        WriteStr(e.Area(), T::sMemo, *memo);
     }
     e.Flush();
 }

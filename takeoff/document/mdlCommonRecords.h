@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class DocumentControl;
@@ -64,6 +65,11 @@ std::u16string GetRoomName(std::int32_t elementNo);
 using RoomItemLookup = std::function<bool(std::int16_t recNum, std::int16_t index, double& height,
                                           double& factor, std::u16string& memo)>;
 void SetRoomItemLookup(RoomItemLookup lookup);
+
+// The memo of row detailNum of room recNum as a figure of the row other than `except` holds it;
+// none for a row with no other figure. A figure joining the row takes it.
+std::optional<std::u16string> RowMemo(DocumentControl& doc, std::int16_t recNum,
+                                      std::int16_t detailNum, std::int32_t except);
 
 // The composite member code of row detailNum of room recNum (TakeoffSlot::nSynchroMemberCode) as
 // a figure of the row other than `except` holds it; 0 for a row of the room's own and for a row

@@ -395,6 +395,13 @@ void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                         Utf8(finish) + ", its first figure " + Utf8(row.Part) + " " +
                         Utf8(row.Finish));
             }
+            // The row's memo is one over all its figures: the list, the output file and the
+            // print show the row's from whichever figure they meet first.
+            if (const std::u16string memo = ReadStr(area, T::sMemo, o); memo != row.Memo) {
+                Add(findings, 1, s.Element, row.Rec, row.Detail,
+                    Where(s) + " carries the memo " + Utf8(memo) +
+                        " where the row's first figure carries " + Utf8(row.Memo));
+            }
             // A row is a composite member's or the room's own over all its figures: a reader
             // that meets one figure first takes the row's kind from it.
             const std::int16_t code = ReadInt(area, T::nSynchroMemberCode, o);

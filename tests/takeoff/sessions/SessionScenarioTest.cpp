@@ -1839,5 +1839,80 @@ TEST(SessionScenario, ACopyOfRoom9999IsNumberedAsItsDialogTakes) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A memo typed on room 4's wall row in the list, then a wall line posted onto the row by 拾い設定
+// (seed 75300034): the posting's figure took the item's memo (none), the row's other figures
+// kept 編集7, and the output file showed the row's memo from whichever figure it met first:
+// none in memory, 編集7 after the automatic save was reopened. A figure that joins a row takes
+// the row's memo, height and factor; the audit holds every figure of a row to them.
+TEST(SessionScenario, AFigurePostedOntoARowTakesTheMemoTheListGaveTheRow) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(75300034u, {
+        {Kind::ItemPaste, 7, 3, 0, 0, 0, 0, 0, u"洋室\t010\t001\t5\t0\t1\tなし\t普通\t0\t0\t1\t南面\t0\t1.25\r\n洋室\t020\t001\t5\t0\t1\tなし\t普通\t0\t0\t1\t\t0\t0\r\n洋室\t040\t001\t5\t0\t1\tなし\t普通\t0\t0\t1\t\t2.45"},
+        {Kind::Composite, 3, 1, 2, 0.05, 0.1, 0.65, 0.6, u""},
+        {Kind::RoomDelete, 8, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 8, 2, 0, 5300, 7800, 0.05, 0, u""},
+        {Kind::AreaChange, -1, 2, 0, 0.45, 0.2, 0.65, 0.8, u""},
+        {Kind::Offset, 2, 3, 1, 0, 0, 0, 0, u"800"},
+        {Kind::TypedValue, 8, 6, 25, 0, 0, 0, 0, u"１\r\n２"},
+        {Kind::FitPlace, 0, 0, 0, 0.269334, 0, 0, 0, u""},
+        {Kind::FitPlace, 0, 0, 0, 0.730666, 0, 0, 0, u""},
+        {Kind::RoomDelete, 5, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 0, 1, 0, 4500, 7000, 0.5, 0, u""},
+        {Kind::AreaChange, -1, 1, 0, 0.35, 0.3, 0.7, 0.6, u""},
+        {Kind::RoomCopy, -1, 4, 0, 0, 0, 0, 0, u""},
+        {Kind::AutoSave, 0, 2, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, -1, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 8, 0, 0, 8100, 5700, 0, 0, u""},
+        {Kind::EscMid, 9, 0, 3, 0, 0, 0, 0, u""},
+        {Kind::ElevWall, 3, 7, 3, 0.35, 0.2, 0.9, 0.85, u""},
+        {Kind::RoomTurn, 4, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 0, 2, 1, 0.35, 0.2, 0.7, 0.75, u""},
+        {Kind::UndoMidRun, 1, 29, 75, 0.564284, 0.446748, 0, 0, u""},
+        {Kind::TypedValue, 9, 1, 6, 0, 0, 0, 0, u"-1"},
+        {Kind::ListEdits, 6, 40, 6, 0.749698, 0.683524, 0, 0, u""},
+        {Kind::FitPlace, 4, 0, 0, 0.716043, 0, 0, 0, u""},
+        {Kind::FormulaType, 4, 2, 0, 0, 0, 0, 0, u"~"},
+        {Kind::FitDelete, 3, 8, 4, 0, 0, 0, 0, u""},
+        {Kind::FitDelete, 3, 3, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 10, 11, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 8, 2, 1, 0.35, 0.3, 0.9, 0.8, u""},
+        {Kind::ListType, 8, 2, 1, 0, 0, 0, 0, u"1.5"},
+        {Kind::FormulaPlace, 8, 2, 3, 0.55, 0.5, 0.15, 1, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::LabelEdit, 8, 4, 1, 0, 0, 0, 0, u"倉庫"},
+        {Kind::FormulaType, 0, 11, 0, 0, 0, 0, 0, u"@-0.005"},
+        {Kind::ItemCopy, 5, 2, 11, 0, 0, 0, 0, u""},
+        {Kind::AutoSave, 0, 3, 0, 0, 0, 0, 0, u""},
+        {Kind::AreaChange, 7, 2, 1, 0.3, 0.2, 0.75, 0.6, u""},
+        {Kind::ListRange, 8, 3, 0, 0.1, 0.4, 0.85, 0.55, u""},
+        {Kind::FormulaPlace, 8, 3, 1, 0.7, 0.5, 0.55, 1, u""},
+        {Kind::FormulaPlace, 8, 3, 1, 0.3, 0.55, 0.1, 0, u""},
+        {Kind::Decimals, 8, 2, 0, 0, 0, 0, 0, u"3"},
+        {Kind::TypedValue, 9, 3, 4, 0, 0, 0, 0, u"1\t2"},
+        {Kind::ListRange, 4, 3, 0, 0.35, 0.05, 0.8, 0.65, u""},
+        {Kind::Undo, 11, 7, 4, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 0, 1, 1, 8900, 5300, -0.1, 0, u""},
+        {Kind::FitPlace, 11, 0, 0, 0.455303, 0, 0, 0, u""},
+        {Kind::AutoSave, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 5, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, 5, 2, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 5, 0, 0, 0, 0, 0, 0, u"2"},
+        {Kind::Decimals, 5, 2, 0, 0, 0, 0, 0, u"2"},
+        {Kind::FormulaType, 11, 2, 0, 0, 0, 0, 0, u"~"},
+        {Kind::FitDelete, 11, 3, 0, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 12, 0, 0, 0.455303, 0, 0, 0, u""},
+        {Kind::AutoSave, 0, 2, 0, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 11, 0, 2, 0.15, 0, 0, 0, u""},
+        {Kind::FitPlace, 0, 0, 0, 0.281016, 0, 0, 0, u""},
+        {Kind::FormulaType, 0, 2, 0, 0, 0, 0, 0, u"~"},
+        {Kind::RoomDelete, 8, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 4, 2, 0, 6600, 7800, 0.125, 0, u""},
+        {Kind::AreaChange, -1, 0, 0, 0.2, 0.4, 0.55, 0.7, u""},
+        {Kind::ListRange, -1, 0, 0, 0.25, 0.15, 0.9, 0.8, u""},
+        {Kind::AutoSave, 0, 1, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
