@@ -1227,6 +1227,15 @@ private:
         }
         return static_cast<int>(r) + 1;
     }
+    // Whether a room takeoff by the takeoff dialog's portions can measure the room's skirting
+    // (or its wall, which needs a height): a row of the part, and an area whose dialog offers
+    // the portions. A miscellaneous area's takeoff lists its own items only, not the skirting
+    // or the wall its list may hold (their items copied in): its first item may be an area,
+    // taken as the whole area at once.
+    bool PortionTakeoffRow(const LiveRoom& room, bool wall, std::u16string* height) {
+        return FindRow(room, wall ? u"030" : u"020", false, height) != 0 &&
+               !(wall && height->empty()) && AreaKindOf(room.RecordNo) != 1;
+    }
     // The room's wall figures that are lines: where fittings go.
     // With `shownOnly`, those a pick can take: not on a layer the estimator hid.
     std::vector<std::array<double, 4>> WallLines(std::int16_t room, bool shownOnly = false) {
@@ -1815,10 +1824,7 @@ private:
             }
             const bool wall = a.A % 2 == 1;
             std::u16string height;
-            // A miscellaneous area's takeoff lists its own items only, not the skirting or the
-            // wall its list may hold (their items copied in).
-            if (FindRow(*room, wall ? u"030" : u"020", false, &height) == 0 ||
-                (wall && height.empty()) || AreaKindOf(room->RecordNo) == 1) {
+            if (!PortionTakeoffRow(*room, wall, &height)) {
                 return std::nullopt;
             }
             std::vector<std::array<double, 4>> sides;
