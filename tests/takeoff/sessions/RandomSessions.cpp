@@ -721,6 +721,14 @@ private:
                 if (control.SetElmAttr(e) != automation::False) {
                     s += " size " + std::to_string(control.GetTextHeight()) + "x" +
                          std::to_string(control.GetTextWidth());
+                    // Its text style: a room-name label made anew takes the room names' font,
+                    // text colour and frame from the settings, a change however the label's
+                    // extent and text stay.
+                    s += " font " + control.GetTextFont().toStdString() + " text colour " +
+                         std::to_string(control.GetTextColor()) + " frame " +
+                         std::to_string(control.GetTextFrameType()) + " position " +
+                         std::to_string(control.GetTextPosition()) + " angle " +
+                         std::to_string(control.GetTextAngle());
                 }
                 control.PopAttr();
             }

@@ -133,6 +133,55 @@ TEST_F(NoteEditTest, ARenamedRoomLabelRenamesItsRoomAndANameItsRecordCannotHoldI
     EXPECT_EQ(UserData(m_other), otherBefore) << "another room keeps its name";
 }
 
+// A room label is made anew in the room names' style: an edit that keeps its text and size but
+// gives it that style (here the font the settings name, whatever it is) is one undo step that
+// Undo takes back, and one that remakes it exactly as it was records none.
+TEST_F(NoteEditTest, ALabelRemadeInItsOwnLikenessRecordsNoStepAndOneTakingTheRoomFontRecordsOne) {
+    const auto fontOf = [this](std::int32_t element) {
+        CVelmoraCtrl& c = H().Control();
+        c.PushAttr();
+        c.SetElmAttr(element);
+        const QString font = c.GetTextFont();
+        c.PopAttr();
+        return font;
+    };
+    // The only label on the RoomName layer, edited with its own text and the scale 1.
+    const auto editLabel = [this] {
+        const auto labels = Live(11, u"RoomName");
+        EXPECT_EQ(labels.size(), 1u);
+        double x = 0, y = 0;
+        Middle(labels.at(0).Number, x, y);
+        AnswerNote(u"事務室", u"1", false);
+        H().Start(96);
+        H().Click(x, y);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_TRUE(H().Dialogs().Failures().empty());
+        return Live(11, u"RoomName").at(0).Number;
+    };
+    // Made in the room names' colour, it is changed: one step.
+    std::int32_t target = H().UndoTarget();
+    const std::int32_t styled = editLabel();
+    EXPECT_NE(styled, m_label);
+    EXPECT_NE(H().UndoTarget(), target);
+    const QString font = fontOf(styled);
+
+    target = H().UndoTarget();
+    EXPECT_EQ(editLabel(), styled) << "a label remade as it was is taken back";
+    EXPECT_EQ(H().UndoTarget(), target);
+
+    UserAreaBytes settings = Doc().ReadDrawingArea();
+    ASSERT_TRUE(WriteStr(settings, DrawingSettingsArea::RoomNameFont, u"NaN"));
+    ASSERT_TRUE(Doc().WriteDrawingArea(settings));
+    const std::int32_t renamed = editLabel();
+    EXPECT_NE(renamed, styled);
+    EXPECT_EQ(fontOf(renamed), QStringLiteral("NaN"));
+    EXPECT_NE(H().UndoTarget(), target);
+    H().Start(18);
+    EXPECT_FALSE(H().IsDeleted(styled));
+    EXPECT_TRUE(H().IsDeleted(renamed));
+    EXPECT_EQ(fontOf(styled), font);
+}
+
 TEST_F(NoteEditTest, RefusedInputTheCloseBoxAndAClickOnNothingChangeNothing) {
     const std::vector<std::int32_t> before = Numbers();
     const std::vector<std::uint8_t> data = UserData(m_label);
