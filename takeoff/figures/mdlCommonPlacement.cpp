@@ -514,7 +514,8 @@ bool OverlapsOn(const Host& host, const Outline& source, const Outline& other) {
     }
     // On a wall line two sources meet where their stretches along it do. Another source counts
     // when it stands across the line (a fitting's symbol) or on it (an opening's points): its
-    // centre lies beside the line, near it.
+    // centre lies beside the line, near it, or, for one reaching past the line's end (standing
+    // on another figure of the row lying over this one), some of it lies across or on the line.
     if (other.xs.empty()) {
         return false;
     }
@@ -525,7 +526,16 @@ bool OverlapsOn(const Host& host, const Outline& source, const Outline& other) {
     }
     const Along centre = AlongLine(host.outline, cx / static_cast<double>(other.xs.size()),
                                    cy / static_cast<double>(other.ys.size()));
-    if (!centre.beside || centre.distance > 1000.0) {
+    const auto reaches = [&] {
+        if (HasArea(other)) {
+            return !Footprint(host.outline, other).xs.empty();
+        }
+        const std::vector<std::pair<double, double>> points = Samples(other);
+        return std::any_of(points.begin(), points.end(), [&](const auto& p) {
+            return AlongLine(host.outline, p.first, p.second).distance <= 2.0 * Touch;
+        });
+    };
+    if ((!centre.beside || centre.distance > 1000.0) && !reaches()) {
         return false;
     }
     const auto [a0, a1] = Stretch(host.outline, source);

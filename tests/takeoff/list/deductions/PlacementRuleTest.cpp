@@ -640,4 +640,40 @@ TEST(PlacementOnAPlan, ADoorBesideItsWallIsOnNoWall) {
     }
 }
 
+// Two figures of one wall row lying over each other, as two lines posted onto the row: the
+// office's bottom side and a shorter line over its start, ending at 2.90 m. The door on the side
+// (2.40 to 3.60 m) reaches past the shorter line's end; a door placed on the shorter line over
+// it would be deducted twice, and is refused, while one clear of it is not.
+TEST(PlacementOnAPlan, ADoorOverADoorOnAnotherFigureOfTheRowIsRefused) {
+    Bench b(false);
+    b.Door(3000);
+    std::int32_t side = 0;
+    for (const std::int32_t e : b.WallLines()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (b.Drawing().ElementType(e) == 2 && b.Drawing().GetLineData(e, x1, y1, x2, y2) &&
+            y1 == 0 && y2 == 0) {
+            side = e;
+        }
+    }
+    ASSERT_NE(side, 0);
+    const std::int32_t shorter = b.Harness().AddLine(0, 0, 2900, 0);
+    b.Drawing().WriteElementArea(shorter, b.Drawing().ReadElementArea(side));
+    struct Case {
+        double from, to; // of the new door along the shorter line
+        mdlCommon::PlacementFault fault;
+    };
+    const Case cases[] = {{1800, 2800, mdlCommon::PlacementFault::Overlaps},
+                          {2300, 2900, mdlCommon::PlacementFault::Overlaps},
+                          {1000, 2000, mdlCommon::PlacementFault::None}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("door from " + std::to_string(static_cast<int>(c.from)));
+        mdlCommon::SourcePlacement p;
+        p.Source = mdlCommon::PlacedSource::Fitting;
+        p.Hosts = {shorter};
+        p.Xs = {c.from, c.to, c.to, c.from};
+        p.Ys = {-50, -50, 50, 50};
+        EXPECT_EQ(mdlCommon::CheckPlacement(b.Drawing(), p).Fault, c.fault);
+    }
+}
+
 } // namespace
