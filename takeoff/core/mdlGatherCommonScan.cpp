@@ -175,7 +175,26 @@ bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& re
         mdlCommon::FigureRecord other;
         mdlCommon::ReadFigureRecord(doc, e, other);
         const std::int16_t detail = other.Slots.at(static_cast<std::size_t>(slot)).nDetailNum;
-        if (detail == 0) {
+        if (detail == 0 || std::none_of(record.Slots.begin(), record.Slots.end(),
+                                        [detail](const TakeoffSlot& r) {
+                                            return r.nDetailNum == detail;
+                                        })) {
+            // A figure holding the edited row in another slot (a composite's figure, or one
+            // posted onto the row, keeps it first) takes the row's slot there, its own
+            // deduction list kept: a row's figures all show the one memo, formula and factor.
+            const std::int16_t edited = record.Slots[static_cast<std::size_t>(slot)].nDetailNum;
+            bool changed = false;
+            for (TakeoffSlot& held : other.Slots) {
+                if (edited != 0 && held.nDetailNum == edited) {
+                    TakeoffSlot written = record.Slots[static_cast<std::size_t>(slot)];
+                    written.sFitsNo = held.sFitsNo;
+                    held = written;
+                    changed = true;
+                }
+            }
+            if (changed) {
+                mdlCommon::WriteFigureRecord(doc, e, other);
+            }
             continue;
         }
         for (std::size_t k = 0; k < recordSlots; ++k) {

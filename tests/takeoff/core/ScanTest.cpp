@@ -197,7 +197,12 @@ TEST_F(ApplyItemAttrTest, RecordGoesToTheRoomsFiguresSharingItsRows) {
     EXPECT_EQ(memo(given), u"新しい仕上");
     EXPECT_EQ(memo(sharing), u"新しい仕上");
     EXPECT_EQ(memo(otherRow), u"");
-    EXPECT_EQ(memo(sharingInSlot1), u""); // slot 0 of it is empty
+    // A figure holding the row in another slot takes the row's memo there.
+    EXPECT_EQ(memo(sharingInSlot1), u"");
+    mdlCommon::FigureRecord second;
+    ASSERT_TRUE(mdlCommon::ReadFigureRecord(Doc(), sharingInSlot1, second));
+    EXPECT_EQ(second.Slots[1].nDetailNum, 7);
+    EXPECT_EQ(second.Slots[1].sMemo, u"新しい仕上");
     EXPECT_EQ(memo(otherRoom), u"");
     EXPECT_EQ(memo(noRoom), u"");
 
