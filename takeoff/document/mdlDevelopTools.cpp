@@ -303,24 +303,43 @@ std::int16_t NextFreeRoomNo(std::int16_t after, const std::function<bool(std::in
     return after;
 }
 
+std::set<std::int16_t> RoomNumbersTaken(DocumentControl& doc, std::int16_t exceptRecord) {
+    std::set<std::int16_t> taken;
+    std::int16_t layer = -1;
+    bool active = false, visible = false, selectable = false;
+    if (!doc.GetLayerNameInfo(u"RoomName", layer, active, visible, selectable) || layer < 0) {
+        return taken;
+    }
+    const std::int32_t positions[] = {RoomRecordLayout::nRoomNo.Position,
+                                      RoomRecordLayout::nRecNum.Position};
+    for (const std::int32_t e : doc.LayerElements(layer)) {
+        std::int16_t values[2] = {0, 0};
+        std::int16_t type = 0;
+        if (!doc.ReadElementInts(e, positions, values, type)) {
+            continue;
+        }
+        if (exceptRecord != 0 && values[1] == exceptRecord) {
+            continue;
+        }
+        taken.insert(values[0]);
+    }
+    return taken;
+}
+
 bool FindRoomNo(std::int16_t roomNo) {
     DocumentControl* doc = CurrentDocument();
     if (roomNo == 0) {
         CurrentRoomValues.nRoomNo = 0;
     }
-    const std::int16_t layer = LayerNoOfName(u"RoomName");
-    if (doc == nullptr || layer < 0) {
+    if (doc == nullptr) {
         return false;
     }
-    for (std::int32_t number : doc->LayerElements(layer)) {
-        const std::int16_t no = ReadInt(doc->ReadElementArea(number), RoomRecordLayout::nRoomNo);
-        if (roomNo != 0) {
-            if (no == roomNo) {
-                return true;
-            }
-        } else if (no >= CurrentRoomValues.nRoomNo) {
-            CurrentRoomValues.nRoomNo = no;
-        }
+    const std::set<std::int16_t> taken = RoomNumbersTaken(*doc);
+    if (roomNo != 0) {
+        return taken.contains(roomNo);
+    }
+    if (!taken.empty() && *taken.rbegin() > CurrentRoomValues.nRoomNo) {
+        CurrentRoomValues.nRoomNo = *taken.rbegin();
     }
     return false;
 }

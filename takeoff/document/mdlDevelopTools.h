@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ void ResetModuleState();
 
 // Raises CurrentRoomValues.nRecNum to the highest room record number on "RoomName".
 void UpdateMaxRoomRecordNo();
+// The room numbers the drawing's room-name texts carry, those of the room recorded under
+// `exceptRecord` left out (0: none): the one answer to whether a number is taken.
+std::set<std::int16_t> RoomNumbersTaken(DocumentControl& doc, std::int16_t exceptRecord = 0);
 // roomNo != 0: whether a room-name text carries that room number. roomNo == 0: sets
 // CurrentRoomValues.nRoomNo to the highest room number there and answers false.
 bool FindRoomNo(std::int16_t roomNo);

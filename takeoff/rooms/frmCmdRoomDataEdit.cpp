@@ -7,6 +7,7 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"
@@ -410,22 +411,7 @@ bool frmCmdRoomDataEdit::IsRoomNoFree() {
         return true;
     }
     DocumentControl* doc = m_view != nullptr ? &m_view->Document() : CurrentDocument();
-    if (doc == nullptr) {
-        return true;
-    }
-    std::int16_t layer = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    if (!doc->GetLayerNameInfo(u"Room", layer, active, visible, selectable) || layer < 0) {
-        return true;
-    }
-    for (const std::int32_t e : doc->LayerElements(layer)) {
-        if (doc->GetUserAreaInt(e, RoomRecordLayout::nRoomNo.Position) == roomNo) {
-            return false;
-        }
-    }
-    return true;
+    return doc == nullptr || !mdlDevelopTools::RoomNumbersTaken(*doc).contains(roomNo);
 }
 
 bool frmCmdRoomDataEdit::CheckInput() {

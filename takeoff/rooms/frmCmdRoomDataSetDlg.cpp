@@ -294,34 +294,14 @@ void RoomDataDialog::setData(double dFloorArea, const std::u16string& sFloorArea
 }
 
 std::set<std::int16_t> RoomDataDialog::TakenRoomNumbers() const {
-    std::set<std::int16_t> taken;
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr) {
-        return taken;
+        return {};
     }
-    std::int16_t layer = 0;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    if (!doc->GetLayerNameInfo(u"RoomName", layer, active, visible, selectable)) {
-        return taken;
-    }
-    const std::int32_t positions[] = {RoomRecordLayout::nRoomNo.Position,
-                                      RoomRecordLayout::nRecNum.Position};
-    for (const std::int32_t e : doc->LayerElements(layer)) {
-        std::int16_t values[2] = {0, 0};
-        std::int16_t type = 0;
-        if (!doc->ReadElementInts(e, positions, values, type)) {
-            continue;
-        }
-        // Once the room has been recorded under this dialog, its own name text carries the
-        // number: that is no duplicate.
-        if (pb_bSkipRoomNumCheck && values[1] == CurrentRoomValues.nRecNum) {
-            continue;
-        }
-        taken.insert(values[0]);
-    }
-    return taken;
+    // Once the room has been recorded under this dialog, its own name text carries the
+    // number: that is no duplicate.
+    return mdlDevelopTools::RoomNumbersTaken(
+        *doc, pb_bSkipRoomNumCheck ? CurrentRoomValues.nRecNum : std::int16_t{0});
 }
 
 bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {
