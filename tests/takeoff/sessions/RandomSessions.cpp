@@ -1242,8 +1242,12 @@ private:
     // taken as the whole area at once.
     bool PortionTakeoffRow(const LiveRoom& room, bool wall, std::u16string* height) {
         return FindRow(room, wall ? u"030" : u"020", false, height) != 0 &&
-               !(wall && height->empty()) && AreaKindOf(room.RecordNo) != 1;
+               !(wall && height->empty()) && OffersPortions(room);
     }
+    // Whether the room's takeoff dialog offers the portions (floor, skirting, wall, ceiling):
+    // a miscellaneous area's lists its own items instead, so a driver choosing a portion and
+    // then a row of it would measure whatever item stands in that row.
+    bool OffersPortions(const LiveRoom& room) { return AreaKindOf(room.RecordNo) != 1; }
     // The room's wall figures that are lines: where fittings go.
     // With `shownOnly`, those a pick can take: not on a layer the estimator hid.
     std::vector<std::array<double, 4>> WallLines(std::int16_t room, bool shownOnly = false) {
@@ -3614,7 +3618,7 @@ private:
     // height, so the plane area is confirmed; the formula label placed inside it.
     std::optional<std::string> ElevWall(const Action& a) {
         const auto room = RoomOf(a);
-        if (!room) {
+        if (!room || !OffersPortions(*room)) {
             return std::nullopt;
         }
         const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
@@ -3817,7 +3821,7 @@ private:
     // Storey A of the action's storeys on room R measured as a wall row of its own.
     std::optional<std::string> ElevStorey(const Action& a) {
         const auto room = RoomOf(a);
-        if (!room) {
+        if (!room || !OffersPortions(*room)) {
             return std::nullopt;
         }
         const int n = Storeys(a);
