@@ -1759,6 +1759,16 @@ private:
                 return std::nullopt;
             }
             const LiveFitting fit = fittings[static_cast<std::size_t>(a.A) % fittings.size()];
+            if (m_plan.Elevation) {
+                return ElevFitCarry(a, fit);
+            }
+            // 建具コピー looks for the copy's wall among the area figures, an elevation's walls,
+            // and its button (as 建具移動's) shows on elevations only: on a plan it would find
+            // only a row measured by an area figure that 拾い変更 gave a wall finish (seed
+            // 79100092). 建具移動 keeps the door's own rows, and is driven on plans too.
+            if (a.What == Kind::FitCopy) {
+                return std::nullopt;
+            }
             const auto walls = OutlineWallLines(fit.Wall);
             if (walls.empty()) {
                 return std::nullopt;
@@ -2408,7 +2418,8 @@ private:
         }
         if ((a.A / 32) % 2 == 1) {
             return GatherChange(*room, from, to, finish,
-                                rows[r][GatherCol::PartName - GatherCol::LayerSet], a.B);
+                                rows[r][GatherCol::PartName - GatherCol::LayerSet], a.B,
+                                rows[r][GatherCol::Unit - GatherCol::LayerSet]);
         }
         const int row = static_cast<int>(r) + 1;
         H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
@@ -2434,9 +2445,14 @@ private:
     // selection shown again, which the estimator then cancels; the item's own finish again is
     // cancelled too, as no change.
     std::optional<std::string> GatherChange(const LiveRoom& room, int from, int to, int finish,
-                                            const std::u16string& partName, int nth) {
-        // The session's catalogue measures the skirting in m and the other parts in m2.
-        const bool otherKind = (from == 1) != (to == 1);
+                                            const std::u16string& partName, int nth,
+                                            const std::u16string& unit) {
+        // The session's catalogue measures the skirting in m and the other parts in m2; an
+        // item pasted into the room keeps the unit of its line, which the list shows.
+        const auto kindOf = [](const std::u16string& u) {
+            return u == u"ｍ" || u == u"m" ? 1 : u == u"箇所" ? 2 : 0;
+        };
+        const bool otherKind = kindOf(unit) != (to == 1 ? 1 : 0);
         auto detail = std::make_shared<std::int16_t>(0);
         auto record = std::make_shared<std::int16_t>(0);
         H().Dialogs().AnswerForm("frmCmdGather_1", [partName, nth, detail,
@@ -2469,13 +2485,18 @@ private:
                                      GridDriver(d.GetForm(), "vaSpread").Click(2, finish + 1);
                                      d.Click("cmdOK");
                                  });
+        // A finish measured otherwise is refused for an item measured already (the notice is
+        // read and OK'd), and the selection, shown again, cancelled; an item of the part not
+        // measured yet (the nth of its name may be one pasted into the room) has nothing to
+        // misread and changes.
         if (otherKind) {
-            H().Dialogs().AnswerMsgBox(forms::vbOK);
-            H().Dialogs().AnswerForm("frmCmdGather_2",
-                                     [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+            m_seam->MayAnswer("frmCmdGather_2", [](forms::FormDriver& d) { d.Click("cmdCancel"); },
+                              true);
         }
         Start(CommandId::ChangeGather);
         H().Click(room.PickX(), room.PickY());
+        const bool refused = otherKind && m_seam->MayAnswersLeft() == 0;
+        m_seam->ForgetMayAnswers();
         if (*detail < 0) {
             throw SessionFailure("拾い変更 lists no item " + Utf8(partName) +
                                  " of a row the list shows measured");
@@ -2485,7 +2506,7 @@ private:
         }
         return std::string("拾い変更 of the ") + PartNames[from] + " item (detail " +
                std::to_string(*detail) + ") of room " + std::to_string(room.RecordNo) + " to " +
-               PartNames[to] + " finish " + Utf8(code) + (otherKind ? ", refused" : "");
+               PartNames[to] + " finish " + Utf8(code) + (refused ? ", refused" : "");
     }
     // Whether the item's first figure holds these codes for it.
     bool ItemHasCodes(std::int16_t recNum, std::int16_t detailNum, const std::u16string& part,
@@ -3573,6 +3594,7 @@ private:
         case Kind::AutoTakeoff: case Kind::SaveAs: case Kind::ElevWall: case Kind::ElevColumn:
         case Kind::ElevOpening: case Kind::ElevFitting: case Kind::ElevStorey:
         case Kind::ElevStoreyMember: case Kind::ElevStoreyDelete: case Kind::ZoomOutLimit:
+        case Kind::FitMove: case Kind::FitCopy:
             return true;
         default:
             return false;
@@ -3721,6 +3743,29 @@ private:
     // (A / 2 % 2) placed at fractions U and W across, each with its mark above it, and Enter.
     // The door stands at the figure's foot; the window (shipped data: 腰窓 1200 x 1000) at
     // fraction V up.
+    // 建具移動 or 建具コピー of a fitting on an elevation: picked on one of its lines and carried
+    // along its wall by U across the wall's width from its middle, at the height it stands;
+    // room 10 and 11 carry it as far up or down as the wall is high, off the wall, which the
+    // command refuses.
+    std::optional<std::string> ElevFitCarry(const Action& a, const LiveFitting& fit) {
+        const std::vector<elevation::Box> walls = ElevationWalls(fit.Wall);
+        if (walls.empty()) {
+            return std::nullopt;
+        }
+        const elevation::Box wall = walls[static_cast<std::size_t>(a.B) % walls.size()];
+        const double dx = Snap((a.U - 0.5) * wall.Width());
+        const double dy = a.Room == 10 ? wall.Height() : a.Room == 11 ? -wall.Height() : 0.0;
+        const bool move = a.What == Kind::FitMove;
+        Start(move ? CommandId::AddFitsMove : CommandId::AddFitsCopy);
+        H().Click(fit.PickX, fit.PickY);
+        H().Click(fit.PickX + dx, fit.PickY + dy);
+        if (H().Depth() != 0) {
+            EscOut();
+        }
+        return std::string("elevation fitting ") + std::to_string(fit.Number) +
+               (move ? " moved" : " copied") + " from (" + Num(fit.PickX) + "," + Num(fit.PickY) +
+               ") to (" + Num(fit.PickX + dx) + "," + Num(fit.PickY + dy) + ")";
+    }
     std::optional<std::string> ElevFitting(const Action& a) {
         const auto room = RoomOf(a);
         if (!room) {
