@@ -38,6 +38,7 @@ namespace T = TakeoffSlotLayout;
 namespace F = FittingRecordLayout;
 
 constexpr std::int16_t StringType = 11;
+constexpr std::int16_t HatchType = 15;
 constexpr char16_t CopyPrompt[] = u"コピー配置する場所を入力して下さい";
 
 bool WriteIntAt(DocumentControl& doc, std::int32_t e, std::int32_t position, std::int16_t v) {
@@ -148,6 +149,11 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     }
     mdlDevelopTools::ResetLayerStates();
     doc.ClearSelect();
+    // A row measured as an area figure stands for it before the lines drawn about it, its
+    // edges: the copy lies on the figure's surface, and a copy across the bottom edge only
+    // stands on no wall.
+    std::stable_partition(picked.begin(), picked.end(),
+                          [&doc](std::int32_t e) { return doc.ElementType(e) == HatchType; });
     fittings::WallList walls;
     for (const std::int32_t e : picked) {
         if (mdlCommon::IsWallPart(e, u"")) {
