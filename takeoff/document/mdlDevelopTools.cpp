@@ -305,9 +305,8 @@ std::int16_t NextFreeRoomNo(std::int16_t after, const std::function<bool(std::in
 
 std::set<std::int16_t> RoomNumbersTaken(DocumentControl& doc, std::int16_t exceptRecord) {
     std::set<std::int16_t> taken;
-    std::int16_t layer = -1;
-    bool active = false, visible = false, selectable = false;
-    if (!doc.GetLayerNameInfo(u"RoomName", layer, active, visible, selectable) || layer < 0) {
+    const std::int16_t layer = LayerNoOfName(doc, u"RoomName");
+    if (layer < 0) {
         return taken;
     }
     const std::int32_t positions[] = {RoomRecordLayout::nRoomNo.Position,
