@@ -8,15 +8,30 @@
 #include "automation/DrawElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace StringLook {
 
 namespace {
 
+// A string's points. Alike within a millionth of a millimetre: a note scaled about its own
+// point comes back from the arithmetic some units in the last place away (4e-12 at a scale of
+// 2400), which no drawing shows, and taking that for a change would record a step that
+// changes nothing.
+struct Points {
+    std::vector<double> xs, ys;
+    static bool Near(const std::vector<double>& a, const std::vector<double>& b) {
+        constexpr double kTolerance = 1e-6;
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](double p, double q) { return std::abs(p - q) <= kTolerance; });
+    }
+    bool operator==(const Points& other) const { return Near(xs, other.xs) && Near(ys, other.ys); }
+};
+
 struct Look {
     QString text;
-    std::vector<double> xs, ys;
+    Points points;
     std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
     double factor = 0.0;
     std::int32_t height = 0, textWidth = 0;
@@ -34,9 +49,11 @@ bool Read(CVelmoraCtrl& control, std::int32_t e, Look& l) {
         element->GetTextStringData(count, 0, nullptr, nullptr, l.text) == automation::False) {
         return false;
     }
-    l.xs.assign(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), 0.0);
-    l.ys.assign(l.xs.size(), 0.0);
-    element->GetTextStringData(count, count, l.xs.data(), l.ys.data(), l.text);
+    std::vector<double>& xs = l.points.xs;
+    std::vector<double>& ys = l.points.ys;
+    xs.assign(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), 0.0);
+    ys.assign(xs.size(), 0.0);
+    element->GetTextStringData(count, count, xs.data(), ys.data(), l.text);
     element->GetAttr(l.color, l.lineType, l.width, l.factor, l.layer);
     l.visible = element->GetVisible() != automation::False;
     control.PushAttr();

@@ -12,7 +12,8 @@ class DocumentControl;
 namespace StringLook {
 
 // True when both elements are strings that look and read alike. The sizes are compared as the
-// control shows them (tenths): a scale that rounds back to the old size changes nothing.
+// control shows them (tenths): a scale that rounds back to the old size changes nothing; the
+// points within a millionth of a millimetre, the rounding of a rebuild.
 bool Same(CVelmoraCtrl& control, DocumentControl& doc, std::int32_t a, std::int32_t b);
 
 } // namespace StringLook

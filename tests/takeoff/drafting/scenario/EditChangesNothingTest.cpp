@@ -6,6 +6,8 @@
 
 #include "harness/TakeoffAudit.h"
 
+#include "drafting/StringLook.h"
+
 #include "document/VelmoraDocumentControl.h"
 
 #include "framework/VelmoraAccess.h"
@@ -196,6 +198,26 @@ TEST_F(EditChangesNothing, AnEditThatChangesNothingRecordsNoStepAndARealChangeRe
         EXPECT_EQ(Read(false), after);
         EXPECT_EQ(RecordNames(), renamed);
         takeofftest::ExpectAuditClean(f, std::string("redo of ") + c.name);
+    }
+}
+
+// A string made anew by scaling about its own point comes back some units in the last place off
+// the old one (4050.0000000000036 for 4050, a room label scaled 2400 times): the edits must take
+// it for the same string, or they record a step that changes nothing. A shift the drawing can
+// show is a change.
+TEST_F(EditChangesNothing, StringsApartByTheRoundingOfARebuildAreTheSameString) {
+    CVelmoraCtrl& c = H().Control();
+    const double x = 4050.0, y = 4600.0;
+    const std::int32_t original = c.AddString(1, &x, &y, QStringLiteral("事務室"));
+    ASSERT_GT(original, 0);
+    for (const auto& [shift, same] : {std::pair{3.6e-12, true}, std::pair{-1e-9, true},
+                                      std::pair{0.001, false}, std::pair{1.0, false}}) {
+        SCOPED_TRACE(shift);
+        const double shifted = x + shift;
+        const std::int32_t rebuilt = c.AddString(1, &shifted, &y, QStringLiteral("事務室"));
+        ASSERT_GT(rebuilt, 0);
+        EXPECT_EQ(StringLook::Same(c, Doc(), rebuilt, original), same);
+        EXPECT_EQ(StringLook::Same(c, Doc(), original, rebuilt), same);
     }
 }
 
