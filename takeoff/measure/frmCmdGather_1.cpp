@@ -341,33 +341,37 @@ void frmCmdGather_1::SetMiscGatherData() {
     if (pb_nRecordNum != 0) {
         RoomFigures(*doc, pb_nRecordNum, figures, layers);
     }
-    // The codes of each listed item, in listing order.
+    // The codes of each listed item, in listing order. Every slot of a figure, as a room's
+    // items: a composite member's figure may hold an item in a later slot only.
     std::vector<std::pair<std::u16string, std::u16string>> codes;
     for (const std::int32_t e : figures) {
         const UserAreaBytes area = doc->ReadElementArea(e);
-        const std::int16_t detail = ReadInt(area, T::nDetailNum);
-        if (detail < 1 || std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
-                              m_nDetailNoAry.end()) {
-            continue;
-        }
-        const std::u16string part = ReadStr(area, T::sPartsCode);
-        const std::u16string finish = ReadStr(area, T::sFinishCode);
-        ForEachRowOf(u'B', [&](const std::vector<std::u16string>& fields) {
-            const std::u16string rowPart = runtime::Trim(FieldOf(fields, 1));
-            const std::u16string rowFinish = runtime::Trim(FieldOf(fields, 2));
-            if (rowPart != part || rowFinish != finish) {
-                return;
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            const std::int16_t detail = ReadInt(area, T::nDetailNum, o);
+            if (detail < 1 || std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
+                                  m_nDetailNoAry.end()) {
+                continue;
             }
-            double quantity = 0.0;
-            std::u16string formula;
-            std::int16_t count = 0;
-            const std::int16_t mode = mdlCommon::GetSlotQuantity(*doc, e, 0, rowPart, rowFinish,
-                                                                 quantity, formula, count);
-            m_nDetailNoAry.push_back(detail);
-            m_dTotalAry.push_back(mode == 2 ? count : quantity);
-            m_cFormulaAry.push_back(formula);
-            codes.emplace_back(part, finish);
-        });
+            const std::u16string part = ReadStr(area, T::sPartsCode, o);
+            const std::u16string finish = ReadStr(area, T::sFinishCode, o);
+            ForEachRowOf(u'B', [&](const std::vector<std::u16string>& fields) {
+                const std::u16string rowPart = runtime::Trim(FieldOf(fields, 1));
+                const std::u16string rowFinish = runtime::Trim(FieldOf(fields, 2));
+                if (rowPart != part || rowFinish != finish) {
+                    return;
+                }
+                double quantity = 0.0;
+                std::u16string formula;
+                std::int16_t count = 0;
+                const std::int16_t mode = mdlCommon::GetSlotQuantity(
+                    *doc, e, k, rowPart, rowFinish, quantity, formula, count);
+                m_nDetailNoAry.push_back(detail);
+                m_dTotalAry.push_back(mode == 2 ? count : quantity);
+                m_cFormulaAry.push_back(formula);
+                codes.emplace_back(part, finish);
+            });
+        }
     }
     ResetGrid();
     int row = 0;

@@ -2455,13 +2455,26 @@ private:
         const bool otherKind = kindOf(unit) != (to == 1 ? 1 : 0);
         auto detail = std::make_shared<std::int16_t>(0);
         auto record = std::make_shared<std::int16_t>(0);
-        H().Dialogs().AnswerForm("frmCmdGather_1", [partName, nth, detail,
+        H().Dialogs().AnswerForm("frmCmdGather_1", [this, from, partName, nth, detail,
                                                     record](forms::FormDriver& d) {
             auto& dialog = static_cast<frmCmdGather_1&>(d.GetForm());
+            // A room's items are chosen by name in the part box; a miscellaneous area lists
+            // its items in the grid instead, one row an item, and one is clicked.
+            const bool misc = dialog.AreaKind() == 1;
             std::vector<int> entries;
-            for (int i = 0; i < dialog.cmbPortion->count(); ++i) {
-                if (dialog.cmbPortion->itemText(i) == QString::fromStdU16String(partName)) {
-                    entries.push_back(i);
+            if (misc) {
+                const std::vector<std::int16_t>& details = dialog.DetailNumbers();
+                for (std::size_t i = 0; i < details.size(); ++i) {
+                    const auto codes = ItemCodes(dialog.pb_nRecordNum, details[i]);
+                    if (codes && codes->first == PartCodes[from]) {
+                        entries.push_back(static_cast<int>(i) + 1);
+                    }
+                }
+            } else {
+                for (int i = 0; i < dialog.cmbPortion->count(); ++i) {
+                    if (dialog.cmbPortion->itemText(i) == QString::fromStdU16String(partName)) {
+                        entries.push_back(i);
+                    }
                 }
             }
             if (entries.empty()) {
@@ -2469,7 +2482,12 @@ private:
                 d.Click("cmdCancel");
                 return;
             }
-            d.SelectIndex("cmbPortion", entries[static_cast<std::size_t>(nth) % entries.size()]);
+            const int entry = entries[static_cast<std::size_t>(nth) % entries.size()];
+            if (misc) {
+                GridDriver(d.GetForm(), "vaSpread").Click(1, entry);
+            } else {
+                d.SelectIndex("cmbPortion", entry);
+            }
             *detail = dialog.pb_nDetailNum;
             *record = dialog.pb_nRecordNum;
             d.Click("cmdNext");
@@ -2511,6 +2529,12 @@ private:
     // Whether the item's first figure holds these codes for it.
     bool ItemHasCodes(std::int16_t recNum, std::int16_t detailNum, const std::u16string& part,
                       const std::u16string& finish) {
+        const auto codes = ItemCodes(recNum, detailNum);
+        return codes && codes->first == part && codes->second == finish;
+    }
+    // The part and finish codes its first figure holds for the item.
+    std::optional<std::pair<std::u16string, std::u16string>> ItemCodes(std::int16_t recNum,
+                                                                      std::int16_t detailNum) {
         for (const std::int32_t e : H().Velmora().LiveElementNumbers()) {
             const UserAreaBytes area = Doc().ReadElementArea(e);
             if (ReadInt(area, RoomRecordLayout::nRecNum) != recNum) {
@@ -2519,12 +2543,12 @@ private:
             for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
                 const std::int32_t o = TakeoffSlotLayout::SlotOffset(k);
                 if (ReadInt(area, TakeoffSlotLayout::nDetailNum, o) == detailNum) {
-                    return ReadStr(area, TakeoffSlotLayout::sPartsCode, o) == part &&
-                           ReadStr(area, TakeoffSlotLayout::sFinishCode, o) == finish;
+                    return std::pair{ReadStr(area, TakeoffSlotLayout::sPartsCode, o),
+                                     ReadStr(area, TakeoffSlotLayout::sFinishCode, o)};
                 }
             }
         }
-        return false;
+        return std::nullopt;
     }
 
     // The list's offset posting (オフセット) of one row from the room's outline (領域定義範囲)
