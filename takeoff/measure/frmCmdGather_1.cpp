@@ -87,6 +87,26 @@ void RoomFigures(DocumentControl& doc, std::int16_t recNum, std::vector<std::int
     }
 }
 
+// Each slot of the figures that holds an item not in `listed` yet, in figure and slot order:
+// the figure's index, its record, the slot, the item's detail number, part and finish codes.
+// What the caller lists goes into `listed` and is not offered again.
+template <class Fn>
+void ForEachUnlistedSlot(DocumentControl& doc, const std::vector<std::int32_t>& figures,
+                         const std::vector<std::int16_t>& listed, Fn fn) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const UserAreaBytes area = doc.ReadElementArea(figures[i]);
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            const std::int16_t detail = ReadInt(area, T::nDetailNum, o);
+            if (detail < 1 || std::find(listed.begin(), listed.end(), detail) != listed.end()) {
+                continue;
+            }
+            fn(i, area, k, detail, ReadStr(area, T::sPartsCode, o),
+               ReadStr(area, T::sFinishCode, o));
+        }
+    }
+}
+
 } // namespace
 
 frmCmdGather_1::frmCmdGather_1(QWidget* parent) : forms::Form(parent) {
@@ -215,21 +235,15 @@ void frmCmdGather_1::SetGatherData(std::int32_t lngElmNo) {
     if (pb_nRecordNum != 0) {
         RoomFigures(*doc, pb_nRecordNum, figures, layers);
     }
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        const std::int32_t e = figures[i];
-        const UserAreaBytes area = doc->ReadElementArea(e);
-        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
-            const std::int32_t o = T::SlotOffset(k);
-            const std::int16_t detail = ReadInt(area, T::nDetailNum, o);
-            if (detail < 1 || std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
-                                  m_nDetailNoAry.end()) {
-                continue;
-            }
-            const std::u16string part = ReadStr(area, T::sPartsCode, o);
-            const std::u16string finish = ReadStr(area, T::sFinishCode, o);
+    ForEachUnlistedSlot(
+        *doc, figures, m_nDetailNoAry,
+        [&](std::size_t i, const UserAreaBytes& area, std::int32_t k, std::int16_t detail,
+            const std::u16string& part, const std::u16string& finish) {
             if (part.empty() && finish.empty()) {
-                continue;
+                return;
             }
+            const std::int32_t e = figures[i];
+            const std::int32_t o = T::SlotOffset(k);
             const std::int16_t mode =
                 mdlCommon::GetSlotMeasureMode(*doc, e, runtime::Trim(part), finish);
             // The header quantities belong to the figure's first slot; a later slot's own
@@ -262,8 +276,7 @@ void frmCmdGather_1::SetGatherData(std::int32_t lngElmNo) {
                     m_cFormulaAry.push_back(formula);
                 }
             });
-        }
-    }
+        });
     cmbPortion->setCurrentIndex(-1);
     m_filling = false;
 
@@ -344,17 +357,11 @@ void frmCmdGather_1::SetMiscGatherData() {
     // The codes of each listed item, in listing order. Every slot of a figure, as a room's
     // items: a composite member's figure may hold an item in a later slot only.
     std::vector<std::pair<std::u16string, std::u16string>> codes;
-    for (const std::int32_t e : figures) {
-        const UserAreaBytes area = doc->ReadElementArea(e);
-        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
-            const std::int32_t o = T::SlotOffset(k);
-            const std::int16_t detail = ReadInt(area, T::nDetailNum, o);
-            if (detail < 1 || std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
-                                  m_nDetailNoAry.end()) {
-                continue;
-            }
-            const std::u16string part = ReadStr(area, T::sPartsCode, o);
-            const std::u16string finish = ReadStr(area, T::sFinishCode, o);
+    ForEachUnlistedSlot(
+        *doc, figures, m_nDetailNoAry,
+        [&](std::size_t i, const UserAreaBytes&, std::int32_t k, std::int16_t detail,
+            const std::u16string& part, const std::u16string& finish) {
+            const std::int32_t e = figures[i];
             ForEachRowOf(u'B', [&](const std::vector<std::u16string>& fields) {
                 const std::u16string rowPart = runtime::Trim(FieldOf(fields, 1));
                 const std::u16string rowFinish = runtime::Trim(FieldOf(fields, 2));
@@ -364,15 +371,14 @@ void frmCmdGather_1::SetMiscGatherData() {
                 double quantity = 0.0;
                 std::u16string formula;
                 std::int16_t count = 0;
-                const std::int16_t mode = mdlCommon::GetSlotQuantity(
-                    *doc, e, k, rowPart, rowFinish, quantity, formula, count);
+                const std::int16_t mode = mdlCommon::GetSlotQuantity(*doc, e, k, rowPart, rowFinish,
+                                                                     quantity, formula, count);
                 m_nDetailNoAry.push_back(detail);
                 m_dTotalAry.push_back(mode == 2 ? count : quantity);
                 m_cFormulaAry.push_back(formula);
                 codes.emplace_back(part, finish);
             });
-        }
-    }
+        });
     ResetGrid();
     int row = 0;
     int item = 0;
