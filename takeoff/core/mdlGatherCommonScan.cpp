@@ -117,8 +117,10 @@ bool CollectDetailElements(std::int16_t recNum, std::int16_t detailNum,
             }
             continue;
         }
-        if (std::find(facts.slotDetail.begin(), facts.slotDetail.end(), detailNum) !=
-            facts.slotDetail.end()) {
+        const auto rowSlots = static_cast<std::ptrdiff_t>(mdlDevelopTools::RowSlotCount(
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(e))));
+        if (std::find(facts.slotDetail.begin(), facts.slotDetail.begin() + rowSlots, detailNum) !=
+            facts.slotDetail.begin() + rowSlots) {
             Append(figures, nFigures, e);
         }
     }
@@ -142,12 +144,14 @@ std::int32_t CollectDetailFigureSlots(std::int16_t recNum, std::int16_t detailNu
         if (!LayerOf(*doc, names[static_cast<std::size_t>(i)], layer)) {
             continue;
         }
+        const std::int32_t rowSlots = mdlDevelopTools::RowSlotCount(
+            mdlDevelopTools::GetTakeoffKindByLayerName(names[static_cast<std::size_t>(i)]));
         for (const std::int32_t e : doc->LayerElements(layer)) {
             const RowFacts facts = ReadRowFacts(*doc, e);
             if (facts.room != recNum) {
                 continue;
             }
-            for (std::int16_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+            for (std::int16_t k = 0; k < rowSlots; ++k) {
                 if (facts.slotDetail[static_cast<std::size_t>(k)] == detailNum) {
                     std::int32_t at = count;
                     Append(elements, at, e);
@@ -165,8 +169,21 @@ bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& re
         throw std::out_of_range("ApplyItemAttrToRoom: no such slot");
     }
     mdlCommon::WriteFigureRecord(doc, elementNo, record);
-    const std::size_t recordSlots =
-        std::min<std::size_t>(record.Slots.size(), TakeoffSlotLayout::SlotCount);
+    const auto rowSlotsOf = [&doc](std::int32_t e) {
+        return static_cast<std::size_t>(mdlDevelopTools::RowSlotCount(
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e))));
+    };
+    // The rows the edited figure carries: an off-area figure's other slots are no rows and
+    // must not be spread over the room as if they were.
+    const std::size_t recordSlots = std::min(
+        {record.Slots.size(), std::size_t{TakeoffSlotLayout::SlotCount}, rowSlotsOf(elementNo)});
+    const auto edits = [&record, recordSlots](std::int16_t detail) {
+        return detail != 0 &&
+               std::any_of(record.Slots.begin(),
+                           record.Slots.begin() + static_cast<std::ptrdiff_t>(recordSlots),
+                           [detail](const TakeoffSlot& r) { return r.nDetailNum == detail; });
+    };
+    const std::int16_t edited = record.Slots[static_cast<std::size_t>(slot)].nDetailNum;
     for (const std::int32_t e : doc.DrawElements()) {
         const std::int16_t room = RoomOf(doc, e);
         if (e == elementNo || room == 0 || room != record.nRecNum) {
@@ -174,17 +191,20 @@ bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& re
         }
         mdlCommon::FigureRecord other;
         mdlCommon::ReadFigureRecord(doc, e, other);
+        const std::size_t otherSlots = std::min(other.Slots.size(), rowSlotsOf(e));
         const std::int16_t detail = other.Slots.at(static_cast<std::size_t>(slot)).nDetailNum;
-        if (detail == 0 || std::none_of(record.Slots.begin(), record.Slots.end(),
-                                        [detail](const TakeoffSlot& r) {
-                                            return r.nDetailNum == detail;
-                                        })) {
-            // A figure holding the edited row in another slot (a composite's figure, or one
-            // posted onto the row, keeps it first) takes the row's slot there, its own
-            // deduction list kept: a row's figures all show the one memo, formula and factor.
-            const std::int16_t edited = record.Slots[static_cast<std::size_t>(slot)].nDetailNum;
+        // A figure laid out as the edited one (the figures of one composite, each with the
+        // same rows in the same slots) takes the whole record. Any other figure of the row (one
+        // holding it in another slot, or a figure off the Area layers, which carries its one row
+        // in slot 0 and its quantity in its own header) takes the edited row's slot where it
+        // holds the row, its own deduction list kept: a row's figures all show the one memo,
+        // formula and factor.
+        if (recordSlots < TakeoffSlotLayout::SlotCount ||
+            otherSlots < TakeoffSlotLayout::SlotCount ||
+            static_cast<std::size_t>(slot) >= otherSlots || !edits(detail)) {
             bool changed = false;
-            for (TakeoffSlot& held : other.Slots) {
+            for (std::size_t k = 0; k < otherSlots; ++k) {
+                TakeoffSlot& held = other.Slots[k];
                 if (edited != 0 && held.nDetailNum == edited) {
                     TakeoffSlot written = record.Slots[static_cast<std::size_t>(slot)];
                     written.sFitsNo = held.sFitsNo;

@@ -264,7 +264,7 @@ void WalkRowSlots(DocumentControl& doc, std::int16_t recNum, std::int16_t detail
         if (e == except || kind < 0 || kind > 2) {
             continue;
         }
-        for (std::int32_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+        for (std::int32_t k = 0; k < mdlDevelopTools::RowSlotCount(kind); ++k) {
             if (index.DetailNo(e, k) == detailNum && stop(e, k)) {
                 return;
             }

@@ -203,6 +203,12 @@ std::int16_t GetTakeoffKindOfElement(std::int32_t elementNo) {
     return layer < 0 ? std::int16_t{TakeoffKindOther} : GetTakeoffKindByLayerNo(layer);
 }
 
+std::int32_t RowSlotCount(std::int16_t takeoffKind) {
+    return takeoffKind == TakeoffKindLength || takeoffKind == TakeoffKindCount
+               ? 1
+               : TakeoffSlotLayout::SlotCount;
+}
+
 void SaveRestoreTakeoffLayerStates(bool restore) {
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr) {

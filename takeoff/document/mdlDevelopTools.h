@@ -44,6 +44,11 @@ std::int16_t GetTakeoffLayerNames(std::vector<std::u16string>& names);
 std::int16_t GetTakeoffKindByLayerName(const std::u16string& name);
 std::int16_t GetTakeoffKindByLayerNo(std::int16_t layer);
 std::int16_t GetTakeoffKindOfElement(std::int32_t elementNo);
+// How many of a figure's slots can carry takeoff rows, by its takeoff kind: a figure on an Area
+// layer carries one row per slot (a composite's members), a figure on a Length or Part layer one
+// row, in slot 0, and its quantity in the header; its other slots are whatever record it was
+// made from and stand for no row. Every scan and writer of a row's figures asks this.
+std::int32_t RowSlotCount(std::int16_t takeoffKind);
 
 // False saves the 90 takeoff layers' active and visible flags; True writes them back.
 void SaveRestoreTakeoffLayerStates(bool restore);

@@ -619,7 +619,7 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
                 continue;
             }
             const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(layer);
-            for (std::int16_t s = 0; s < (kind == 0 ? T::SlotCount : 1); ++s) {
+            for (std::int16_t s = 0; s < mdlDevelopTools::RowSlotCount(kind); ++s) {
                 if (doc.GetUserAreaInt(m, T::nDetailNum.Position + T::SlotOffset(s)) != detail ||
                     std::find(given.begin(), given.end(), std::pair{m, s}) != given.end()) {
                     continue;

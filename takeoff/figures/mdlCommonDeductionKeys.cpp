@@ -160,7 +160,7 @@ std::map<std::int16_t, std::u16string> PostedTerms(DocumentControl& doc, std::in
         if (kind < 0 || kind > 2) {
             continue;
         }
-        for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+        for (std::int16_t k = 0; k < mdlDevelopTools::RowSlotCount(kind); ++k) {
             const std::int16_t d = doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
             if (d == 0 || terms.contains(d) ||
                 std::find(listed.begin(), listed.end(), d) == listed.end()) {
@@ -318,7 +318,7 @@ bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source)
         if (kind < 0 || kind > 2) {
             continue;
         }
-        for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+        for (std::int16_t k = 0; k < mdlDevelopTools::RowSlotCount(kind); ++k) {
             const std::int32_t o = T::SlotOffset(k);
             if (doc.GetUserAreaInt(e, T::nDetailNum.Position + o) != 0 &&
                 KeyCount(doc.ReadElementStr(e, T::sDeductionKeys.Position + o), source) > 0) {

@@ -94,7 +94,7 @@ struct RowFigure {
 // layer (a balcony's soffit lives in slot 1), slot 0 elsewhere; -1 when none does.
 std::int32_t RowSlot(const FigureIndex& index, std::int32_t n, std::int16_t kind,
                      std::int16_t detailNum) {
-    const std::int32_t slots = kind == 0 ? T::SlotCount : 1;
+    const std::int32_t slots = mdlDevelopTools::RowSlotCount(kind);
     for (std::int32_t k = 0; k < slots; ++k) {
         if (index.DetailNo(n, static_cast<int>(k)) == detailNum) {
             return k;
@@ -409,6 +409,25 @@ bool WriteRecordToRowFigures(DocumentControl& doc, const FigureRecord& record,
                              std::int16_t slot, std::int32_t elementNo) {
     if (!mdlGatherCommon::ApplyItemAttrToRoom(doc, record, slot, 0, elementNo)) {
         return false;
+    }
+    // A figure off the Area layers keeps a count row's count in its header, which the record's
+    // slot does not reach: the edited figure's count goes there on the row's other figures.
+    if (const TakeoffSlot& edited = record.Slots.at(static_cast<std::size_t>(slot));
+        edited.nDetailNum > 0) {
+        double quantity = 0.0;
+        std::u16string formula;
+        std::int16_t count = 0;
+        if (GetSlotQuantity(doc, elementNo, slot, edited.sPartsCode, edited.sFinishCode, quantity,
+                            formula, count) == 2) {
+            for (const RowFigure& figure : RowFigures(doc, record.nRecNum, edited.nDetailNum)) {
+                if (figure.kind != 0 && figure.number != elementNo &&
+                    doc.GetUserAreaInt(figure.number, R::nPart.Position) != count) {
+                    UserAreaBytes area = doc.ReadElementArea(figure.number);
+                    WriteInt(area, R::nPart, count);
+                    doc.WriteElementArea(figure.number, area);
+                }
+            }
+        }
     }
     for (const TakeoffSlot& row : record.Slots) {
         if (row.nDetailNum > 0) {

@@ -186,7 +186,8 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
         if (!inHeader && !onArea) {
             continue;
         }
-        for (std::int16_t k = 0; k < (onArea ? T::SlotCount : 1); ++k) {
+        for (std::int16_t k = 0;
+             k < mdlDevelopTools::RowSlotCount(onArea ? TakeoffKindArea : TakeoffKindLength); ++k) {
             if (m_doc.GetUserAreaInt(m, T::nDetailNum.Position + T::SlotOffset(k)) != detail) {
                 continue;
             }

@@ -267,7 +267,8 @@ bool frmCmdGatherViewEx::CollectMeasuredEntries(std::int32_t /*nRoomElm*/) {
                     values[0] != m_nRoomRecordNo) {
                     continue;
                 }
-                const std::int32_t slotCount = pass == 0 ? T::SlotCount : 1;
+                const std::int32_t slotCount =
+                    mdlDevelopTools::RowSlotCount(static_cast<std::int16_t>(pass));
                 for (std::int32_t k = 0; k < slotCount; ++k) {
                     const std::int16_t detail = values[static_cast<std::size_t>(1 + 2 * k)];
                     // A slot without a detail number is no takeoff line: it would list as an

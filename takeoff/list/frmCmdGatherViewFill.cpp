@@ -172,7 +172,8 @@ void frmCmdGatherView::CollectEntries() {
                 if (ReadInt(area, R::nRecNum) != pb_nRecordNum) {
                     continue;
                 }
-                const int slotCount = pass == 0 ? T::SlotCount : 1;
+                const int slotCount =
+                    mdlDevelopTools::RowSlotCount(static_cast<std::int16_t>(pass));
                 for (int k = 0; k < slotCount; ++k) {
                     const std::int32_t o = T::SlotOffset(k);
                     const std::int16_t detail = ReadInt(area, T::nDetailNum, o);

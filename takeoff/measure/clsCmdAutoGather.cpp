@@ -351,7 +351,7 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
         // figure met; a figure's other details are written all the same.
         std::vector<SlotRef> refs;
         for (const Figure& figure : room.figures) {
-            const std::int32_t slotCount = figure.kind == 0 ? T::SlotCount : 1;
+            const std::int32_t slotCount = mdlDevelopTools::RowSlotCount(figure.kind);
             for (std::int32_t k = 0; k < slotCount; ++k) {
                 const std::int16_t detail = figure.details[static_cast<std::size_t>(k)];
                 if (detail > 0) {

@@ -7,11 +7,15 @@
 #include "document/ElementError.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
 
 #include "automation/CVelmoraCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -43,7 +47,11 @@ TEST_F(ScanTest, RowFiguresOnceAndRowSlotsPerSlot) {
     const std::int32_t other = Figure(u"Area", 3, {{0, 8}});
     const std::int32_t otherRoom = Figure(u"Part", 4, {{0, 7}});
     const std::int32_t onRoom = Figure(u"Room", 3, {{4, 7}});
-    const std::int32_t length = Figure(u"Length30", 3, {{8, 7}});
+    const std::int32_t length = Figure(u"Length30", 3, {{0, 7}, {8, 9}});
+    // Off the Area layers a figure carries its one row in slot 0; its other slots stand for
+    // no row, whatever record it was made from left there.
+    const std::int32_t staleLength = Figure(u"Length3", 3, {{0, 9}, {8, 7}});
+    const std::int32_t stalePart = Figure(u"Part", 3, {{0, 9}, {1, 7}});
     // A string is listed by its byte 2 only, never by slotNos.
     const std::int32_t label = Text(0, 0, u"1.00");
     SetInt(label, 0, 3);
@@ -53,6 +61,8 @@ TEST_F(ScanTest, RowFiguresOnceAndRowSlotsPerSlot) {
     SetInt(slotOnlyLabel, Slot(0), 7);
     (void)other;
     (void)otherRoom;
+    (void)staleLength;
+    (void)stalePart;
 
     std::vector<std::int32_t> figures{55, 66, 77};
     std::vector<std::int32_t> strings{55, 66, 77};
@@ -69,7 +79,7 @@ TEST_F(ScanTest, RowFiguresOnceAndRowSlotsPerSlot) {
     std::vector<std::int32_t> elements;
     EXPECT_EQ(CollectDetailFigureSlots(3, 7, slotNos, elements), 3);
     EXPECT_EQ(elements, (std::vector<std::int32_t>{twice, twice, length, 0}));
-    EXPECT_EQ(slotNos, (std::vector<std::int16_t>{0, 2, 8, 0}));
+    EXPECT_EQ(slotNos, (std::vector<std::int16_t>{0, 2, 0, 0}));
 }
 
 TEST_F(ScanTest, NoMatchingFigure) {
@@ -182,6 +192,15 @@ TEST_F(ApplyItemAttrTest, RecordGoesToTheRoomsFiguresSharingItsRows) {
     const std::int32_t sharingInSlot1 = Figure(u"Area", 3, {{1, 7}});
     const std::int32_t otherRoom = Figure(u"Area", 4, {{0, 7}});
     const std::int32_t noRoom = Figure(u"Area", 0, {{0, 7}});
+    // Marks on a Part layer keep their quantity in their header and carry one row, in slot 0:
+    // one of the edited row, one of row 8 (which the edited figure holds in slot 1), one of
+    // row 9 with row 7 left in its slot 1 by the record it was copied from.
+    const std::int32_t mark = Figure(u"Part", 3, {{0, 7}});
+    const std::int32_t markOf8 = Figure(u"Part", 3, {{0, 8}});
+    const std::int32_t staleMark = Figure(u"Part", 3, {{0, 9}, {1, 7}});
+    for (const std::int32_t e : {mark, markOf8, staleMark}) {
+        SetDouble(e, RoomRecordLayout::dFloorArea.Position, 12.5);
+    }
 
     mdlCommon::FigureRecord record;
     ASSERT_TRUE(mdlCommon::ReadFigureRecord(Doc(), given, record));
@@ -205,6 +224,17 @@ TEST_F(ApplyItemAttrTest, RecordGoesToTheRoomsFiguresSharingItsRows) {
     EXPECT_EQ(second.Slots[1].sMemo, u"新しい仕上");
     EXPECT_EQ(memo(otherRoom), u"");
     EXPECT_EQ(memo(noRoom), u"");
+    EXPECT_EQ(memo(mark), u"新しい仕上");
+    EXPECT_EQ(memo(markOf8), u"");
+    EXPECT_EQ(memo(staleMark), u"");
+    for (const std::int32_t e : {mark, markOf8, staleMark}) {
+        mdlCommon::FigureRecord r;
+        ASSERT_TRUE(mdlCommon::ReadFigureRecord(Doc(), e, r));
+        EXPECT_EQ(r.dFloorArea, 12.5) << "the header of mark " << e;
+        EXPECT_EQ(r.Slots[0].nDetailNum, e == mark ? 7 : e == markOf8 ? 8 : 9) << e;
+        EXPECT_EQ(r.Slots[1].sMemo, u"") << e;
+        EXPECT_EQ(r.Slots[1].nDetailNum, e == staleMark ? 7 : 0) << e;
+    }
 
     // Elements without a room are never touched, even by a record of no room.
     record.nRecNum = 0;
@@ -212,6 +242,50 @@ TEST_F(ApplyItemAttrTest, RecordGoesToTheRoomsFiguresSharingItsRows) {
     EXPECT_TRUE(ApplyItemAttrToRoom(Doc(), record, 0, 0, given));
     EXPECT_EQ(memo(noRoom), u"");
     EXPECT_THROW(ApplyItemAttrToRoom(Doc(), record, 10, 0, given), std::out_of_range);
+}
+
+// Every takeoff layer of the program's table, each with a figure carrying row 1 in slot 0 and
+// row 2 in slot 1 as a record copied whole from a composite's figure leaves it: on an Area layer
+// both are rows of the figure, on a Length or Part layer only row 1 is, for every scan of a
+// row's figures and for the writer that spreads a list edit over the row's figures.
+TEST_F(ApplyItemAttrTest, EveryTakeoffLayerCarriesTheRowsItsKindAllows) {
+    std::vector<std::u16string> names;
+    const std::int16_t count = mdlDevelopTools::GetTakeoffLayerNames(names);
+    int walked = 0, area = 0;
+    for (std::int16_t i = 0; i < count; ++i) {
+        const std::u16string& layer = names[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(std::string(layer.begin(), layer.end()));
+        const auto room = static_cast<std::int16_t>(i + 1);
+        const std::int32_t e = Figure(layer, room, {{0, 1}, {1, 2}});
+        const bool both = mdlDevelopTools::GetTakeoffKindByLayerName(layer) == TakeoffKindArea;
+        ++walked;
+        area += both ? 1 : 0;
+
+        std::vector<std::int32_t> figures, strings;
+        std::int16_t nFigures = 0, nStrings = 0;
+        CollectDetailElements(room, 2, figures, nFigures, strings, nStrings);
+        EXPECT_EQ(nFigures, both ? 1 : 0);
+        std::vector<std::int16_t> slotNos;
+        std::vector<std::int32_t> elements;
+        EXPECT_EQ(CollectDetailFigureSlots(room, 2, slotNos, elements), both ? 1 : 0);
+        EXPECT_EQ(mdlCommon::RowMemo(Doc(), room, 2, 0).has_value(), both);
+        EXPECT_EQ(CollectDetailFigureSlots(room, 1, slotNos, elements), 1);
+
+        // A list edit of row 2 made on another figure of the room reaches the figure's slot 1
+        // only where that slot is a row.
+        const std::int32_t edited = Figure(u"Area", room, {{0, 2}});
+        mdlCommon::FigureRecord record;
+        ASSERT_TRUE(mdlCommon::ReadFigureRecord(Doc(), edited, record));
+        record.Slots[0].sMemo = u"編集";
+        EXPECT_TRUE(ApplyItemAttrToRoom(Doc(), record, 0, 0, edited));
+        mdlCommon::FigureRecord after;
+        ASSERT_TRUE(mdlCommon::ReadFigureRecord(Doc(), e, after));
+        EXPECT_EQ(after.Slots[1].sMemo, both ? u"編集" : u"");
+        EXPECT_EQ(after.Slots[0].nDetailNum, 1);
+    }
+    EXPECT_EQ(walked, 90);
+    std::cout << "takeoff layers walked: " << walked << " (" << area
+              << " Area layers carry a row in every slot, the others in slot 0)\n";
 }
 
 } // namespace

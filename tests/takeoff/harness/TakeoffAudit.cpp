@@ -261,6 +261,18 @@ Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
                 const UserAreaBytes area = doc.ReadElementArea(e);
                 const std::int16_t rec = ReadInt(area, R::nRecNum);
                 const std::int32_t slotCount = pass == 0 ? T::SlotCount : 1;
+                // A figure off the Area layers keeps its quantity in its header and carries
+                // one row, in slot 0: a row number in another slot is a record copied whole
+                // from a figure of several rows, which a reader of all slots would take for a
+                // figure of that row.
+                for (std::int32_t k = slotCount; k < T::SlotCount; ++k) {
+                    if (const std::int16_t stale = ReadInt(area, T::nDetailNum, T::SlotOffset(k));
+                        stale != 0) {
+                        Add(findings, 5, e, rec, stale,
+                            "a figure off the Area layers carries row " + std::to_string(stale) +
+                                " in slot " + std::to_string(k));
+                    }
+                }
                 for (std::int32_t k = 0; k < slotCount; ++k) {
                     const std::int16_t detail = ReadInt(area, T::nDetailNum, T::SlotOffset(k));
                     if (detail == 0) {

@@ -23,8 +23,9 @@
 //     the estimator typed them (a bare number, or a formula holding a number that is none of
 //     the outline's own measures);
 //  5. every formula carrier belongs to a live figure, every figure to a live room record and
-//     row; every room outline has its name text and every name text its outline, and the
-//     outline's elements carry the name its text's record holds (a hole's lines none);
+//     row (a figure off the Area layers in its slot 0 only); every room outline has its name
+//     text and every name text its outline, and the outline's elements carry the name its
+//     text's record holds (a hole's lines none);
 //  6. every hatch covers its figure's area: its outer loop runs along its figure's outline
 //     and encloses what that outline encloses, and every hole cut out of it is bounded by
 //     something drawn (an opening's outline, a room's hole, a fitting), so that no hole stays
