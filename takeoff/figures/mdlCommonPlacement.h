@@ -90,10 +90,12 @@ std::vector<TouchedFitting> FittingsTouched(DocumentControl& doc,
 // nor a deduction of a door it does not carry. The copy's rows deduct the copies only.
 std::vector<std::int32_t> WithWholeFittings(DocumentControl& doc,
                                             const std::vector<std::int32_t>& elements);
-// For a command that deletes a set (a room's delete): the set without the fittings a row
-// outside it still deducts. Such a door stays whole for the neighbour, its record moved onto
-// the room and row that keep it (a part kept by that room gives its record), so its term
-// stays tied to a door on the wall. The rest go with the set, their terms with their rows.
+// For a command that deletes a set (a room's delete, a row's delete in the older list or in
+// 拾い変更): the set without the fittings a row outside it still deducts. Such a door stays
+// whole for the neighbour, its record moved onto the room and row that keep it (an element of
+// it kept by that room gives its record), so its term stays tied to a door on the wall. The
+// rest go with the set, their terms with their rows. A row's delete empties its slots on the
+// figures that stay before it asks, or the row would count as one that stays.
 // Writes the moved records; the caller holds the undo step.
 std::vector<std::int32_t> LeavingSharedFittings(DocumentControl& doc,
                                                 const std::vector<std::int32_t>& elements);

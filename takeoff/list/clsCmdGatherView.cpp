@@ -15,6 +15,7 @@
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -309,22 +310,26 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
     // list's delete gives it back.
     GiveBackRowDeductions(doc, m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr, recNum,
                           detail);
-    // The row's fittings go with it, and so does their term in any other row (a copy of the
-    // row deducts them too).
+    // Figures that keep other rows lose this one's slot first: what they still deduct is what
+    // stays.
+    for (const Listed& l : cleared) {
+        mdlCommon::ClearTakeoffSlot(doc, l.element, recNum, detail);
+    }
     std::vector<std::int32_t> doomedElements;
     for (const Listed& l : doomed) {
         doomedElements.push_back(l.element);
     }
-    if (!mdlCommon::RemoveDeductionsOfFittings(doc, doomedElements)) {
+    // A door another row still deducts (the neighbour's wall through a partition, a copy of
+    // the row) stays whole for that row, as a room's delete leaves it; the row's other
+    // fittings go whole, their term out of any row that still names them.
+    const std::vector<std::int32_t> gone = mdlCommon::LeavingSharedFittings(doc, doomedElements);
+    if (!mdlCommon::RemoveDeductionsOfFittings(doc, gone)) {
         forms::MsgBox(u"拾いを削除できませんでした。", forms::vbOKOnly, u"Check");
         return false;
     }
-    for (const Listed& l : doomed) {
-        const std::int32_t one[] = {l.element};
+    for (const std::int32_t e : gone) {
+        const std::int32_t one[] = {e};
         mdlCommon::DeleteFiguresAndFormulaTexts(doc, one);
-    }
-    for (const Listed& l : cleared) {
-        mdlCommon::ClearTakeoffSlot(doc, l.element, recNum, detail);
     }
     mdlCommon::DeleteRowLabels(doc, recNum, detail);
     step.Commit();

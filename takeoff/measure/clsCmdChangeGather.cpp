@@ -15,6 +15,7 @@
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
@@ -413,10 +414,17 @@ bool clsCmdChangeGather::Delete() {
         UndoStep step(*control);
         const automation::Bool locked = control->GetDrawLock();
         control->SetDrawLock(automation::True);
-        // The row's fittings go with it, and so does their term in any other row (a copy of
-        // the row deducts them too).
-        bool ok = mdlCommon::RemoveDeductionsOfFittings(doc, listed);
-        for (const std::int32_t e : listed) {
+        // Figures that keep other rows lose this one's slot first: what they still deduct is
+        // what stays.
+        for (const std::int32_t e : kept) {
+            mdlCommon::ClearTakeoffSlot(doc, e, recNum, detailNum);
+        }
+        // A door another row still deducts (the neighbour's wall through a partition, a copy of
+        // the row) stays whole for that row, as a room's delete leaves it; the row's other
+        // fittings go whole, their term out of any row that still names them.
+        const std::vector<std::int32_t> gone = mdlCommon::LeavingSharedFittings(doc, listed);
+        bool ok = mdlCommon::RemoveDeductionsOfFittings(doc, gone);
+        for (const std::int32_t e : gone) {
             if (!ok) {
                 break;
             }
@@ -428,9 +436,6 @@ bool clsCmdChangeGather::Delete() {
             }
             const std::int32_t one[] = {e};
             ok = mdlCommon::DeleteFiguresAndFormulaTexts(doc, one) && ok;
-        }
-        for (const std::int32_t e : kept) {
-            mdlCommon::ClearTakeoffSlot(doc, e, recNum, detailNum);
         }
         control->SetDrawLock(locked);
         if (ok) {

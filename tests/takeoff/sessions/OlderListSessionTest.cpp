@@ -65,9 +65,10 @@ TEST(OlderListScenario, EveryDecimalsChangeUndoneGivesItsSettingsBack) {
                           });
 }
 
-// A wall row with a door, copied, then the original deleted in the older list: the door goes
-// with its row, and its term "-WD1" stayed in the copy with no fitting left (seed 1030884).
-TEST(OlderListScenario, ADoorDeletedWithItsRowLeavesNoTermInTheRowsCopy) {
+// A wall row with a door, copied, then the original deleted in the older list: the copy still
+// deducts the door, so the door stays whole, the copy's now. Its term "-WD1" once stayed in the
+// copy with no fitting left (seed 1030884).
+TEST(OlderListScenario, ADoorOfADeletedRowStaysWholeForTheRowsCopy) {
     ExpectClean(1030884u, {
                               {Kind::RoomDelete, 2, 5, 1, 0, 0, 0, 0, u""},
                               {Kind::RoomTakeoff, 2, 1, 17, 0, 0, 0, 0, u""},

@@ -3414,6 +3414,8 @@ private:
             }
             d.Click("cmdDel");
         });
+        // A door the row deducts with another row (the neighbour's wall) stays whole for it.
+        const auto fittings = FittingMakeUps();
         OpenOlderList(*room);
         const std::string what = std::string("older list 削除") + (cancel ? " cancelled" : "") +
                                  " of " + OlderRowName(*room, *row) +
@@ -3424,6 +3426,7 @@ private:
         } else if (DetailCarried(room->RecordNo, row->Detail)) {
             throw SessionFailure(what + ": a figure still carries the row");
         }
+        CheckFittingsWhole(fittings, what);
         return what;
     }
     void CloseOlderListAgain() {

@@ -13,6 +13,8 @@
 #include "framework/PlacesDeductedSource.h"
 #include "framework/mdlCmdManager.h"
 #include "list/ListMeasureMode.h"
+#include "list/frmCmdGatherView.h"
+#include "measure/frmCmdGather_1.h"
 #include "shell/CommandTable.h"
 
 #include <QComboBox>
@@ -584,6 +586,76 @@ TEST(PlacementOnAPlan, ARoomsDeleteLeavesItsSharedDoorToTheNeighbourAndItsCopyTa
         expected.insert(expected.end(), 3, {copiedDoor, copied});
         EXPECT_EQ(b.FittingParts(), expected);
         b.Audit("the office copied");
+    }
+}
+
+// The office's wall row deleted, in the older list or by 拾い変更, while a door by 建具複壁
+// stands on the side it shares with its neighbour: the neighbour's wall row still deducts the
+// door, so it stays whole, all of it the neighbour's now, as the office's delete leaves it.
+// The row's delete once took the office's half of the symbol and the mark with it, and the
+// door's term out of the neighbour's row: half a door no row deducted and no mark named.
+TEST(PlacementOnAPlan, AWallRowsDeleteLeavesItsSharedDoorToTheNeighbour) {
+    struct Case {
+        const char* name;
+        std::function<void(Bench&)> remove;
+    };
+    const Case cases[] = {
+        {"older list 削除",
+         [](Bench& b) {
+             b.Harness().Dialogs().AnswerForm("frmCmdGatherView", [&b](forms::FormDriver& d) {
+                 auto& list = dynamic_cast<frmCmdGatherView&>(d.GetForm());
+                 GridDriver g(list, QStringLiteral("vaSpread"));
+                 for (std::size_t i = 0; i < list.m_nStartRowAry.size(); ++i) {
+                     const int r = list.m_nStartRowAry[i];
+                     if (r > 0 && g.Cell(GatherViewCol::PartCode, r) == u"030") {
+                         g.Click(GatherViewCol::PartName, r);
+                         break;
+                     }
+                 }
+                 b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
+                 d.Click("cmdDel");
+             });
+             b.Start(CommandId::GatherView);
+             b.Harness().Click(0, 4000);
+         }},
+        {"拾い変更 削除",
+         [](Bench& b) {
+             b.Harness().Dialogs().AnswerForm("frmCmdGather_1", [](forms::FormDriver& d) {
+                 auto& dialog = static_cast<frmCmdGather_1&>(d.GetForm());
+                 const int index = dialog.cmbPortion->findText(QStringLiteral("壁"));
+                 ASSERT_GE(index, 0);
+                 d.SelectIndex("cmbPortion", index);
+                 d.Click("cmdDel");
+             });
+             b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
+             b.Start(CommandId::ChangeGather);
+             b.Harness().Click(0, 4000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b(false);
+        b.NeighbourRoom();
+        b.SharedDoor();
+        const std::map<std::int16_t, std::u16string> walls = b.WallFormulas();
+        ASSERT_EQ(walls.size(), 2u);
+        const std::int16_t office = b.OfficeRecord();
+        const std::int16_t neighbour = walls.begin()->first == office ? walls.rbegin()->first
+                                                                      : walls.begin()->first;
+        ASSERT_TRUE(walls.at(neighbour).ends_with(u"-AW1"));
+        const auto made = b.FittingParts();
+        ASSERT_EQ(made.size(), 3u) << "two halves of the symbol and the mark";
+        const std::int16_t door = made.front().first;
+
+        c.remove(b);
+        EXPECT_EQ(b.Harness().Depth(), 0);
+        EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+        const auto after = b.WallFormulas();
+        EXPECT_FALSE(after.contains(office)) << "the office's wall row is gone";
+        EXPECT_EQ(after.at(neighbour), walls.at(neighbour));
+        EXPECT_EQ(b.FittingParts(),
+                  (std::vector<std::pair<std::int16_t, std::int16_t>>(3, {door, neighbour})));
+        b.Audit(std::string("the office's wall row deleted by ") + c.name);
     }
 }
 
